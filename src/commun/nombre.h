@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The number a text begins with, read the same way everywhere a box becomes a number:
+// blanks (space, tab, line feed) skipped wherever they stand, an optional sign, digits with
+// at most one point, an optional exponent introduced by E or D; &H and &O read hexadecimal and
+// octal whole numbers. Reading stops at the first character that does not fit; no number gives 0.
+double nombre_en_tete(const QString &texte);
+
+// Nearest whole number, a half going to the even neighbour; a value outside the range of the
+// integer it must become throws echec.
+qint16 arrondi_16(double valeur);
+qint32 arrondi_32(double valeur);
+
+// Leading spaces and trailing spaces removed; other blanks are kept, as the stored records expect.
+QString sans_espaces(const QString &texte);

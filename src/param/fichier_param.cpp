@@ -1,0 +1,92 @@
+#include "param/fichier_param.h"
+#include "param/champs.h"
+
+#include "commun/echec.h"
+
+#include <QFile>
+
+#include <memory>
+
+QByteArray enr_param(longueur_enr, ' ');
+qint16 num_port = 0;
+compteurs_param compteurs;
+
+namespace {
+
+std::unique_ptr<QFile> fichier;
+
+QFile &fichier_ouvert(int n, const char *action)
+{
+    if (!fichier)
+        throw echec(QStringLiteral("%1 de l'enregistrement %2 impossible : le fichier %3 n'est pas ouvert.")
+                        .arg(QString::fromUtf8(action)).arg(n).arg(nom_fichier_param));
+    if (n < 1)
+        throw echec(QStringLiteral("Numéro d'enregistrement invalide : %1.").arg(n));
+    return *fichier;
+}
+
+[[noreturn]] void echec_es(int n, const char *action, const QFile &f)
+{
+    throw echec(QStringLiteral("%1 de l'enregistrement %2 de %3 impossible : %4")
+                    .arg(QString::fromUtf8(action)).arg(n).arg(nom_fichier_param, f.errorString()));
+}
+
+} // namespace
+
+void ouvre_param()
+{
+    fichier.reset();
+    // QFile opens shared for reading and writing on every platform; unbuffered so that each
+    // record goes straight to the system.
+    auto f = std::make_unique<QFile>(nom_fichier_param);
+    if (!f->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        throw echec(QStringLiteral("Ouverture du fichier %1 impossible : %2").arg(nom_fichier_param, f->errorString()));
+    fichier = std::move(f);
+}
+
+void lit_enr(int n)
+{
+    QFile &f = fichier_ouvert(n, "Lecture");
+    ++compteurs.lectures;
+    const qint64 position = qint64(n - 1) * longueur_enr;
+    QByteArray lu(longueur_enr, ' ');
+    qint64 nb = 0;
+    if (position < f.size()) {
+        if (!f.seek(position))
+            echec_es(n, "Lecture", f);
+        nb = f.read(lu.data(), longueur_enr);
+        if (nb < 0)
+            echec_es(n, "Lecture", f);
+    }
+    // Past the end, or the tail of a short last record: spaces.
+    for (qint64 i = nb; i < longueur_enr; ++i)
+        lu[i] = ' ';
+    enr_param = lu;
+}
+
+void ecrit_enr(int n)
+{
+    QFile &f = fichier_ouvert(n, "Écriture");
+    ++compteurs.ecritures;
+    const qint64 position = qint64(n - 1) * longueur_enr;
+    QByteArray a_ecrire = enr_param.leftJustified(longueur_enr, ' ', true);
+    qint64 depart = position;
+    const qint64 taille = f.size();
+    if (taille < position) {
+        // Lengthening the file: spaces, never NUL bytes, up to the record.
+        a_ecrire.prepend(QByteArray(position - taille, ' '));
+        depart = taille;
+    }
+    if (!f.seek(depart) || f.write(a_ecrire) != a_ecrire.size())
+        echec_es(n, "Écriture", f);
+}
+
+void ferme_tout()
+{
+    fichier.reset();
+}
+
+void enr_entier(const QString &texte)
+{
+    enr_param = enr_texte(texte);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+// Orvalis' parameter file: fixed records of 20 bytes, numbered from 1, in the working directory.
+// Orvalis may hold it open at the same time, so every record is read or written straight
+// from and to the operating system, one positioned read or write each, and nothing is cached.
+
+inline constexpr int longueur_enr = 20;
+inline const QString nom_fichier_param = QStringLiteral("w_cai020.wdo");
+
+// The one record buffer: every read fills it, every write stores it. Always 20 bytes.
+extern QByteArray enr_param;
+// Serial port of the receipt printer, 1 for "Com 1"; 0 until known.
+extern qint16 num_port;
+
+// Closes any handle still open, then opens (creating it when missing) the file for reading
+// and writing, shared with other programs. Throws echec when it cannot.
+void ouvre_param();
+// Record n into enr_param; a record past the end reads as spaces. Throws echec (enr_param unchanged).
+void lit_enr(int n);
+// enr_param as record n; a gap past the end is filled with spaces. Throws echec.
+void ecrit_enr(int n);
+// Closes the parameter file; done just before the program ends.
+void ferme_tout();
+
+// Set whole: the text in Windows-1252, cut to 20 bytes, padded with spaces.
+void enr_entier(const QString &texte);
+
+// Reads and writes made since start, for the benchmarks.
+struct compteurs_param
+{
+    long lectures = 0;
+    long ecritures = 0;
+};
+extern compteurs_param compteurs;
