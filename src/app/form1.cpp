@@ -1,0 +1,304 @@
+#include "app/form1.h"
+#include "app/plateforme_app.h"
+
+#include "commun/echec.h"
+#include "dialogs/bouton_image.h"
+#include "dialogs/icc.h"
+#include "dialogs/module1.h"
+#include "param/champs.h"
+#include "param/fichier_param.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const QColor jaune_clair(255, 255, 192);
+const QColor orange(255, 128, 0);
+
+// The load goes on past any failure of a step, silently.
+template <typename Etape>
+void garde(Etape &&etape)
+{
+    try {
+        etape();
+    } catch (const std::exception &) {
+    }
+}
+
+template <typename Controle>
+Controle *cree(QWidget *parent, const QString &nom, double gauche, double haut, double largeur, double hauteur)
+{
+    auto *controle = new Controle(parent);
+    controle->setObjectName(nom);
+    controle->setGeometry(rect_twips(gauche, haut, largeur, hauteur));
+    return controle;
+}
+
+QLabel *etiquette(QWidget *parent, const QString &nom, const QString &texte,
+                  double gauche, double haut, double largeur, double hauteur)
+{
+    auto *label = cree<QLabel>(parent, nom, gauche, haut, largeur, hauteur);
+    label->setText(texte);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+void fond_jaune(QWidget *controle)
+{
+    QPalette p = controle->palette();
+    p.setColor(QPalette::Base, jaune_clair);
+    p.setColor(QPalette::Button, jaune_clair);
+    controle->setPalette(p);
+}
+
+QLineEdit *zone_texte(QWidget *parent, const QString &nom, double gauche, double haut, double largeur, double hauteur)
+{
+    auto *zone = cree<QLineEdit>(parent, nom, gauche, haut, largeur, hauteur);
+    fond_jaune(zone);
+    return zone;
+}
+
+QGroupBox *cadre(QWidget *parent, const QString &nom, const QString &titre,
+                 double gauche, double haut, double largeur, double hauteur)
+{
+    auto *groupe = cree<QGroupBox>(parent, nom, gauche, haut, largeur, hauteur);
+    groupe->setTitle(titre);
+    return groupe;
+}
+
+bouton_image *bouton(QWidget *parent, const QString &nom, const QPixmap &image, const QString &accessible,
+                     double gauche, double haut)
+{
+    auto *b = cree<bouton_image>(parent, nom, gauche, haut, 1095, 1095);
+    b->setPixmap(image);
+    b->setAccessibleName(accessible);
+    return b;
+}
+
+} // namespace
+
+Form1::Form1(QWidget *parent)
+    : QWidget(parent)
+{
+    cree_controles();
+}
+
+void Form1::cree_controles()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Test du port Série pour l'imprimante"));
+    setWindowIcon(icc::image(QStringLiteral("btc_imp")));
+
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::Button, Qt::white);
+    p.setColor(QPalette::Base, Qt::white);
+    setPalette(p);
+    setAutoFillBackground(true);
+    QFont police(QStringLiteral("Arial"));
+    police.setPointSizeF(8.25);
+    setFont(police);
+
+    // Port choice, left column.
+    Frame1 = cadre(this, "Frame1", QStringLiteral("N° de port"), 240, 210, 2895, 5865);
+    for (int k = 1; k <= 12; ++k) {
+        Option1[k] = cree<QRadioButton>(Frame1, nom_indice("Option1", k), 210, 570 + 390 * (k - 1), 2415, 270);
+        Option1[k]->setText(QStringLiteral("Com %1").arg(k));
+    }
+    Option1[1]->setChecked(true);
+    Line1 = cree<QFrame>(Frame1, "Line1", 210, 5160, 2415, 30);
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setFrameShadow(QFrame::Sunken);
+    Check2 = cree<QCheckBox>(Frame1, "Check2", 210, 5280, 2415, 555);
+    Check2->setText(QStringLiteral("Imprimante USB MT1"));
+
+    // Character styles, logo and web address, top right.
+    Frame3 = cadre(this, "Frame3", QStringLiteral("Parametrage Caracteres"), 4140, 270, 10785, 2745);
+    const double haut_ligne[] = {420, 930, 1470, 1980};
+    const double haut_label[] = {480, 960, 1500, 2010};
+    const QString styles[] = {QStringLiteral("Caractères GRAS ON"), QStringLiteral("Caractères GRAS OFF"),
+                              QStringLiteral("Caractères ITALIQUE ON"), QStringLiteral("Caractères ITALIQUE OFF")};
+    for (int j = 1; j <= 4; ++j) {
+        for (int i = 0; i < 6; ++i)
+            Text8[10 * j + i] = zone_texte(Frame3, nom_indice("Text8", 10 * j + i), 300 + 570 * i, haut_ligne[j - 1], 495, 440);
+        Label2[j - 1] = etiquette(Frame3, nom_indice("Label2", j - 1), styles[j - 1], 3780, haut_label[j - 1], 3885, 405);
+        Label2[j - 1]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    Image1 = bouton(Frame3, "Image1", icc::image(QStringLiteral("logo")), QStringLiteral("Site web d'Orvalis"), 7860, 270);
+    Image1->resize(rect_twips(0, 0, 2520, 1770).size());
+    Label7 = cree<bouton_image>(Frame3, "Label7", 7560, 2130, 3165, 345);
+    Label7->setText(adresse_web);
+    Label7->setAccessibleName(QStringLiteral("Site web d'Orvalis"));
+    QPalette lien = Label7->palette();
+    lien.setColor(QPalette::WindowText, QColor(0, 0, 192));
+    Label7->setPalette(lien);
+    QFont police_lien = police;
+    police_lien.setUnderline(true);
+    Label7->setFont(police_lien);
+    for (QWidget *cliquable : {static_cast<QWidget *>(Image1), static_cast<QWidget *>(Label7)})
+        cliquable->setCursor(Qt::UpArrowCursor);
+
+    // Paper cut.
+    Frame2 = cadre(this, "Frame2", QStringLiteral("Ordre de coupe du papier"), 4140, 3060, 10755, 1035);
+    for (int i = 0; i < 5; ++i)
+        Text2[5 + i] = zone_texte(Frame2, nom_indice("Text2", 5 + i), 120 + 630 * i, 360, 495, 440);
+    Label6 = etiquette(Frame2, "Label6", QStringLiteral("( Codes ASCII de 000 à 255 )"), 3240, 330, 2685, 435);
+    Label6->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Check1 = cree<QCheckBox>(Frame2, "Check1", 6810, 330, 3645, 315);
+    Check1->setText(QStringLiteral("Tester le cutter lors de l'impression"));
+
+    // Serial settings.
+    const QString reglages[] = {QStringLiteral("Bits par seconde (1200, 9600, 115200,...)"), QStringLiteral("Parité (n/e)"),
+                                QStringLiteral("Bits de données ( 7/8 )"), QStringLiteral("Bit de Stop (0/1)")};
+    for (int k = 0; k < 4; ++k) {
+        Label12[k] = etiquette(this, nom_indice("Label12", k), reglages[k], 4140, 4260 + 390 * k, 4185, 285);
+        Text6[k] = zone_texte(this, nom_indice("Text6", k), 8340, 4200 + 390 * k, 1185, 360);
+        Text6[k]->setText(QStringLiteral("1"));
+    }
+
+    // Ticket preview and accent mode.
+    const QString lignes[] = {QStringLiteral("Test Imprimante Ticket"), adresse_web, QStringLiteral("Texte en Gras"),
+                              QStringLiteral("Texte en Italique"), QStringLiteral("Accents :  é è ê à ç")};
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setPointSize(10);
+    courier.setStyleHint(QFont::TypeWriter);
+    for (int k = 0; k < 5; ++k) {
+        Label1[k] = etiquette(this, nom_indice("Label1", k), lignes[k], 9990, 4260 + 300 * k, 4905, 285);
+        Label1[k]->setFont(courier);
+        Label1[k]->setWordWrap(false);
+    }
+    Label1[2]->setStyleSheet(QStringLiteral("font-weight: bold"));
+    Label1[3]->setStyleSheet(QStringLiteral("font-style: italic"));
+    Combo1 = cree<QComboBox>(this, "Combo1", 9990, 5820, 4905, 375);
+    fond_jaune(Combo1);
+
+    // Presets.
+    const QString modeles[] = {QStringLiteral("Imprimante CITIZEN CT 280 S - Port série"),
+                               QStringLiteral("Imprimante CITIZEN CT 280 S - Port USB intégré"),
+                               QStringLiteral("Imprimante Standard Compatible EPSON"), QStringLiteral("Imprimante METAPACE")};
+    QPushButton **boutons_modeles[] = {&Command1, &Command2, &Command3, &Command5};
+    const char *noms_modeles[] = {"Command1", "Command2", "Command3", "Command5"};
+    for (int m = 0; m < 4; ++m) {
+        *boutons_modeles[m] = cree<QPushButton>(this, noms_modeles[m], 7020, 6510 + 510 * m, 7875, 435);
+        (*boutons_modeles[m])->setText(modeles[m]);
+    }
+
+    // Initialisation sequences, margin and feed, bottom left.
+    Frame4 = cadre(this, "Frame4", QStringLiteral("Initialisation ASCII de l'imprimante Ticket"), 270, 6420, 6195, 4005);
+    for (int i = 0; i < 5; ++i)
+        Text2[i] = zone_texte(Frame4, nom_indice("Text2", i), 120 + 630 * i, 450, 495, 440);
+    Label5 = etiquette(Frame4, "Label5", QStringLiteral("( Codes ASCII de 000 à 255 )"), 3210, 450, 2775, 255);
+    Label8 = etiquette(Frame4, "Label8", QStringLiteral("Nb de caractère pour décaler le ticket vers la droite (Le cadre doit etre centre sur l'impression)"),
+                       120, 1140, 5175, 465);
+    Text1 = zone_texte(Frame4, "Text1", 5340, 1170, 615, 440);
+    Text1->setText(QStringLiteral("5"));
+    Label4 = etiquette(Frame4, "Label4", QStringLiteral("Nb de lignes à la fin du ticket pour l'ejecter"), 120, 1710, 5175, 375);
+    Text4 = zone_texte(Frame4, "Text4", 5340, 1710, 615, 440);
+    Text4->setText(QStringLiteral("5"));
+    Line3 = cree<QFrame>(Frame4, "Line3", 120, 2340, 5835, 30);
+    Line3->setFrameShape(QFrame::HLine);
+    Line3->setFrameShadow(QFrame::Sunken);
+    for (int i = 0; i < 6; ++i)
+        Text8[i] = zone_texte(Frame4, nom_indice("Text8", i), 120 + 570 * i, 2550, 495, 440);
+    Label10 = etiquette(Frame4, "Label10", QStringLiteral("Initialisation de l'imprimante - 2"), 3870, 2520, 2085, 735);
+    const double gauche_text9[] = {120, 690, 1260, 1830, 2430, 2970};
+    for (int i = 0; i < 6; ++i)
+        Text9[i] = zone_texte(Frame4, nom_indice("Text9", i), gauche_text9[i], 3420, 495, 440);
+    Label15 = etiquette(Frame4, "Label15", QStringLiteral("Initialisation de l'imprimante - 3"), 3870, 3210, 2085, 735);
+    for (QLabel *l : {Label10, Label15})
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    // Instructions and the three picture buttons, bottom right.
+    Label3 = etiquette(this, "Label3", QStringLiteral("Réglez les critères et cliquez sur 'Imprimer' pour tester votre imprimante. "
+                                                      "Cliquez sur 'Valider' pour enregistrer le parametrage."),
+                       7050, 9330, 4065, 1215);
+    QPalette consigne = Label3->palette();
+    consigne.setColor(QPalette::WindowText, orange);
+    Label3->setPalette(consigne);
+    QFont police_consigne = police;
+    police_consigne.setBold(true);
+    Label3->setFont(police_consigne);
+
+    btc[2] = bouton(this, nom_indice("btc", 2), icc::btc(2), QStringLiteral("Valider"), 11280, 9375);
+    btc[2]->setToolTip(QStringLiteral("Transferer le parametrage dans Orvalis"));
+    btc_imp = bouton(this, "btc_imp", icc::image(QStringLiteral("btc_imp")), QStringLiteral("Imprimer un ticket de test"), 12450, 9375);
+    btc_fin = bouton(this, "btc_fin", icc::image(QStringLiteral("btc_fin")), QStringLiteral("Quitter"), 13830, 9390);
+
+    connect(Image1, &bouton_image::clic, this, &Form1::Image1_Click);
+    connect(Label7, &bouton_image::clic, this, &Form1::Label7_Click);
+}
+
+void Form1::Form_Load()
+{
+    garde([&] { place_fenetre(this); });
+    garde([&] {
+        Combo1->clear();
+        Combo1->addItems({QStringLiteral("0 - Accents normaux"), QStringLiteral("1 - Sans accents"),
+                          QStringLiteral("2 - Jeux Internationaux")});
+        Combo1->setCurrentIndex(-1);
+    });
+    garde([] { ferme_tout(); });
+    garde([] { QCoreApplication::processEvents(); });
+    garde([] { ouvre_param(); });
+    garde([] { QCoreApplication::processEvents(); });
+
+    // A failed read leaves the buffer as it was; the boxes of that read still take what it holds.
+    garde([] { lit_enr(enr_init_1); });
+    for (int i = 0; i < 5; ++i)
+        garde([&] { Text2.at(i)->setText(lit_codes_sep(enr_param).value(i)); });
+    garde([] { lit_enr(enr_init_2); });
+    for (int i = 0; i < 6; ++i)
+        garde([&] { Text8.at(i)->setText(lit_codes_packes(enr_param).value(i)); });
+    for (int j = 1; j <= 4; ++j) {
+        garde([&] { lit_enr(enr_styles + j); });
+        for (int i = 0; i < 6; ++i)
+            garde([&] { Text8.at(10 * j + i)->setText(lit_codes_packes(enr_param).value(i)); });
+    }
+    garde([] { lit_enr(enr_init_3); });
+    for (int i = 0; i < 6; ++i)
+        garde([&] { Text9.at(i)->setText(lit_codes_packes(enr_param).value(i)); });
+    garde([] { lit_enr(enr_coupe); });
+    for (int i = 0; i < 5; ++i)
+        garde([&] { Text2.at(5 + i)->setText(lit_codes_sep(enr_param).value(i)); });
+    garde([] { lit_enr(enr_serie); });
+    for (int k = 0; k < 4; ++k)
+        garde([&] { Text6.at(k)->setText(lit_serie(enr_param).value(k)); });
+
+    qint16 n = 0;
+    garde([] { lit_enr(enr_port); });
+    garde([&] {
+        n = lit_port(enr_param);
+        // A number that names no button selects nothing: the button selected before stays.
+        Option1.at(n)->setChecked(true);
+    });
+    garde([&] { num_port = n; });
+
+    garde([] { lit_enr(enr_marge); });
+    garde([&] { Text1->setText(lit_texte(enr_param)); });
+    garde([] { lit_enr(enr_accents); });
+    garde([&] {
+        const qint16 entree = lit_accents(enr_param);
+        Combo1->setCurrentIndex(entree >= 0 && entree < Combo1->count() ? entree : -1);
+    });
+    garde([] { lit_enr(enr_avance); });
+    garde([&] { Text4->setText(lit_texte(enr_param)); });
+}
+
+void Form1::Image1_Click()
+{
+    ouvre_adresse(QUrl::fromUserInput(adresse_web));
+}
+
+void Form1::Label7_Click()
+{
+    ouvre_adresse(QUrl::fromUserInput(adresse_web));
+}

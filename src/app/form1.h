@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+
+#include <map>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class bouton_image;
+
+// The settings window. Controls keep their designed names; control arrays are maps by index
+// (Text8 has gaps: 0 to 5, then 10 to 15, 20 to 25, 30 to 35, 40 to 45).
+class Form1 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Form1(QWidget *parent = nullptr);
+
+    void Form_Load();
+
+    QGroupBox *Frame1, *Frame2, *Frame3, *Frame4;
+    std::map<int, QRadioButton *> Option1;
+    QCheckBox *Check1, *Check2;
+    std::map<int, QLineEdit *> Text2, Text6, Text8, Text9;
+    QLineEdit *Text1, *Text4;
+    std::map<int, QLabel *> Label1, Label2, Label12;
+    QLabel *Label3, *Label4, *Label5, *Label6, *Label8, *Label10, *Label15;
+    bouton_image *Image1, *Label7; // act on a click
+    QComboBox *Combo1;
+    QPushButton *Command1, *Command2, *Command3, *Command5;
+    QFrame *Line1, *Line3;
+    std::map<int, bouton_image *> btc;
+    bouton_image *btc_imp, *btc_fin;
+
+    qint16 mode_accents = 0;
+
+public slots:
+    void Image1_Click();
+    void Label7_Click();
+
+private:
+    void cree_controles();
+};
