@@ -1,8 +1,12 @@
 #include "app/form1.h"
 #include "app/plateforme_app.h"
+#include "app/presets.h"
 
 #include "commun/echec.h"
+#include "commun/nombre.h"
+#include "commun/plateforme.h"
 #include "dialogs/bouton_image.h"
+#include "dialogs/form97.h"
 #include "dialogs/icc.h"
 #include "dialogs/module1.h"
 #include "param/champs.h"
@@ -233,6 +237,12 @@ void Form1::cree_controles()
     btc_imp = bouton(this, "btc_imp", icc::image(QStringLiteral("btc_imp")), QStringLiteral("Imprimer un ticket de test"), 12450, 9375);
     btc_fin = bouton(this, "btc_fin", icc::image(QStringLiteral("btc_fin")), QStringLiteral("Quitter"), 13830, 9390);
 
+    connect(btc[2], &bouton_image::clic, this, [this] { btc_Click(2); });
+    connect(btc_fin, &bouton_image::clic, this, &Form1::btc_fin_Click);
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+    connect(Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
     connect(Image1, &bouton_image::clic, this, &Form1::Image1_Click);
     connect(Label7, &bouton_image::clic, this, &Form1::Label7_Click);
 }
@@ -301,4 +311,146 @@ void Form1::Image1_Click()
 void Form1::Label7_Click()
 {
     ouvre_adresse(QUrl::fromUserInput(adresse_web));
+}
+
+// Presets
+
+void Form1::efface_textes()
+{
+    for (const auto *boites : {&Text2, &Text6, &Text8, &Text9})
+        for (const auto &[i, boite] : *boites)
+            boite->setText(QStringLiteral(" "));
+    Text1->setText(QStringLiteral(" "));
+    Text4->setText(QStringLiteral(" "));
+}
+
+void Form1::applique_preset(int colonne)
+{
+    efface_textes();
+    for (const ligne_preset &ligne : table_presets) {
+        const char *valeur = ligne.valeurs[size_t(colonne)];
+        if (!valeur)
+            continue;
+        const QString nom = QString::fromLatin1(ligne.controle);
+        if (nom == QLatin1String("Combo1"))
+            Combo1->setCurrentIndex(QByteArray(valeur).toInt());
+        else if (nom == QLatin1String("Check1"))
+            Check1->setChecked(true);
+        else
+            findChild<QLineEdit *>(nom)->setText(QString::fromLatin1(valeur));
+    }
+}
+
+void Form1::Command1_Click() { applique_preset(0); }
+void Form1::Command2_Click() { applique_preset(1); }
+void Form1::Command3_Click() { applique_preset(2); }
+void Form1::Command5_Click() { applique_preset(3); }
+
+// Saving and leaving. Failures rise to the click handlers, which report them and keep the
+// window open with the user's edits: what was written before stays written.
+
+QStringList Form1::textes(const std::map<int, QLineEdit *> &boites, int premier, int nombre) const
+{
+    QStringList t;
+    for (int i = premier; i < premier + nombre; ++i)
+        t << boites.at(i)->text();
+    return t;
+}
+
+void Form1::sauve_param()
+{
+    lit_enr(enr_init_1);
+    enr_param = ecrit_codes_sep(textes(Text2, 0, 5));
+    ecrit_enr(enr_init_1);
+    QCoreApplication::processEvents();
+
+    lit_enr(enr_init_2);
+    enr_param = ecrit_codes_packes(enr_param, textes(Text8, 0, 6));
+    ecrit_enr(enr_init_2);
+
+    lit_enr(enr_init_3);
+    enr_param = ecrit_codes_packes(enr_param, textes(Text9, 0, 6));
+    ecrit_enr(enr_init_3);
+
+    for (int j = 1; j <= 4; ++j) {
+        lit_enr(enr_styles + j);
+        enr_param = ecrit_codes_packes(enr_param, textes(Text8, 10 * j, 6));
+        ecrit_enr(enr_styles + j);
+    }
+
+    enr_param = ecrit_serie(textes(Text6, 0, 4));
+    ecrit_enr(enr_serie);
+
+    lit_enr(enr_coupe);
+    enr_param = ecrit_codes_sep(textes(Text2, 5, 5));
+    ecrit_enr(enr_coupe);
+    QCoreApplication::processEvents();
+
+    lit_enr(enr_port);
+    enr_param = ecrit_port(enr_param, num_port);
+    ecrit_enr(enr_port);
+
+    enr_entier(sans_espaces(Text1->text()));
+    ecrit_enr(enr_marge);
+
+    enr_param = ecrit_accents(Combo1->currentText());
+    ecrit_enr(enr_accents);
+
+    enr_entier(sans_espaces(Text4->text()));
+    ecrit_enr(enr_avance);
+}
+
+bool Form1::question(const QString &texte)
+{
+    msg_type = 4;
+    msg_texte = texte;
+    affiche_form97(this);
+    return msg_type == 6;
+}
+
+void Form1::btc_Click(int)
+{
+    try {
+        sauve_param();
+    } catch (const echec &e) {
+        boite_message(QStringLiteral("Le parametrage n'a pas pu être enregistré dans %1.\n\n%2")
+                          .arg(nom_fichier_param, e.texte()));
+        return;
+    }
+    msg_type = 0;
+    msg_texte = QStringLiteral("Parametrage enregistré !");
+    affiche_form97(this);
+}
+
+void Form1::btc_fin_Click()
+{
+    try {
+        if (question(QStringLiteral("Si vous avez modifié le parametrage avez vous pensé à cliquer sur le bouton 'Valider' ?, "
+                                    "si vous ne souhaitez pas enregistrer les modification repondez 'Annuler' !")))
+            sauve_param();
+        if (!question(QStringLiteral("Avez vous connecté une imprimante de caisse sur votre ordinateur ?"))) {
+            enr_entier(QStringLiteral("0"));
+            ecrit_enr(enr_ticket_vente);
+            enr_param = enr_port_sortie(QStringLiteral("00"), num_port);
+            ecrit_enr(enr_port);
+            enr_entier(QStringLiteral(" "));
+            ecrit_enr(enr_usb);
+        } else {
+            if (!Check2->isChecked()) {
+                enr_param = enr_port_sortie(QStringLiteral("01"), num_port);
+                ecrit_enr(enr_port);
+            } else {
+                enr_entier(QStringLiteral("-1"));
+                ecrit_enr(enr_usb);
+            }
+            const bool a_chaque_vente = question(QStringLiteral("Voulez-vous imprimer un ticket à chaque vente ?"));
+            enr_entier(a_chaque_vente ? QStringLiteral("-1") : QStringLiteral("0"));
+            ecrit_enr(enr_ticket_vente);
+        }
+    } catch (const echec &e) {
+        boite_message(QStringLiteral("Les réponses n'ont pas pu être enregistrées dans %1 ; le programme reste ouvert.\n\n%2")
+                          .arg(nom_fichier_param, e.texte()));
+        return;
+    }
+    fin_programme();
 }

@@ -40,10 +40,22 @@ public:
 
     qint16 mode_accents = 0;
 
+    void sauve_param();
+    void efface_textes();
+
 public slots:
     void Image1_Click();
     void Label7_Click();
+    void btc_Click(int index);
+    void btc_fin_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command5_Click();
 
 private:
     void cree_controles();
+    void applique_preset(int colonne);
+    QStringList textes(const std::map<int, QLineEdit *> &boites, int premier, int nombre) const;
+    bool question(const QString &texte);
 };

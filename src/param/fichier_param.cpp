@@ -14,12 +14,13 @@ compteurs_param compteurs;
 namespace {
 
 std::unique_ptr<QFile> fichier;
+QString raison_fermeture = QStringLiteral("il n'a pas encore été ouvert");
 
 QFile &fichier_ouvert(int n, const char *action)
 {
     if (!fichier)
-        throw echec(QStringLiteral("%1 de l'enregistrement %2 impossible : le fichier %3 n'est pas ouvert.")
-                        .arg(QString::fromUtf8(action)).arg(n).arg(nom_fichier_param));
+        throw echec(QStringLiteral("%1 de l'enregistrement %2 impossible : le fichier %3 n'est pas ouvert (%4).")
+                        .arg(QString::fromUtf8(action)).arg(n).arg(nom_fichier_param, raison_fermeture));
     if (n < 1)
         throw echec(QStringLiteral("Numéro d'enregistrement invalide : %1.").arg(n));
     return *fichier;
@@ -39,8 +40,10 @@ void ouvre_param()
     // QFile opens shared for reading and writing on every platform; unbuffered so that each
     // record goes straight to the system.
     auto f = std::make_unique<QFile>(nom_fichier_param);
-    if (!f->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+    if (!f->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        raison_fermeture = QStringLiteral("ouverture impossible : %1").arg(f->errorString());
         throw echec(QStringLiteral("Ouverture du fichier %1 impossible : %2").arg(nom_fichier_param, f->errorString()));
+    }
     fichier = std::move(f);
 }
 
@@ -84,6 +87,7 @@ void ecrit_enr(int n)
 void ferme_tout()
 {
     fichier.reset();
+    raison_fermeture = QStringLiteral("il a été fermé");
 }
 
 void enr_entier(const QString &texte)
