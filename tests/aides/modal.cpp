@@ -12,47 +12,57 @@
 #include <QTimer>
 
 reponses_modales::reponses_modales(QList<etape> etapes)
-    : m_etapes(std::move(etapes))
+    : m_etapes(std::move(etapes)), m_minuterie(new QTimer)
 {
-    QTimer::singleShot(0, [this] { surveille(); });
+    m_minuterie->setInterval(10);
+    QObject::connect(m_minuterie, &QTimer::timeout, [this] { surveille(); });
+    m_minuterie->start();
 }
 
 reponses_modales::~reponses_modales()
 {
-    m_actif = false;
-    QApplication::processEvents();
+    delete m_minuterie;
 }
+
+namespace {
+void ferme(QWidget *dialogue)
+{
+    if (auto *d = qobject_cast<QDialog *>(dialogue))
+        d->done(0);
+    else
+        dialogue->close();
+}
+} // namespace
 
 void reponses_modales::surveille()
 {
-    if (!m_actif || m_etapes.isEmpty())
+    if (m_en_cours)
         return;
-    const QDeadlineTimer limite(5000);
-    QWidget *dialogue = nullptr;
-    while (!(dialogue = QApplication::activeModalWidget()) && !limite.hasExpired())
-        QTest::qWait(5);
-    if (!dialogue) {
-        m_defauts << QStringLiteral("aucun dialogue modal n'est venu");
-        m_etapes.clear();
+    QWidget *dialogue = QApplication::activeModalWidget();
+    if (!dialogue || !dialogue->isVisible())
+        return;
+    if (dialogue == m_dernier) {
+        if (m_fermeture.hasExpired()) {
+            m_defauts << QStringLiteral("le dialogue est resté ouvert");
+            ferme(dialogue);
+        }
         return;
     }
     if (auto *texte = dialogue->findChild<QLabel *>(QStringLiteral("text1")))
         textes_vus << texte->text();
     else if (auto *boite = qobject_cast<QMessageBox *>(dialogue))
         textes_vus << boite->text();
-    const etape e = m_etapes.takeFirst();
-    QPointer<QWidget> garde(dialogue);
-    e(dialogue);
-    const QDeadlineTimer fermeture(2000);
-    while (garde && garde->isVisible() && !fermeture.hasExpired())
-        QTest::qWait(5);
-    if (garde && garde->isVisible()) {
-        m_defauts << QStringLiteral("le dialogue est resté ouvert");
-        if (auto *d = qobject_cast<QDialog *>(garde.data()))
-            d->done(0);
+    if (m_etapes.isEmpty()) {
+        m_defauts << QStringLiteral("dialogue inattendu : %1").arg(textes_vus.value(textes_vus.size() - 1));
+        ferme(dialogue);
+        return;
     }
-    // The next dialog, if any, is opened by the code once this one has returned.
-    QTimer::singleShot(0, [this] { surveille(); });
+    m_dernier = dialogue;
+    m_fermeture = QDeadlineTimer(2000);
+    m_en_cours = true;
+    const etape e = m_etapes.takeFirst();
+    e(dialogue);
+    m_en_cours = false;
 }
 
 reponses_modales::etape touche(int cle, const QString &texte)

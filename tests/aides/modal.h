@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QDeadlineTimer>
+#include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
 
 // Answers the modal dialogs that the code under test will open, one step per dialog, in order.
-// Each step receives the dialog once it is the active modal widget. A dialog still open after a
-// step, or a step whose dialog never comes, is closed or dropped and recorded as a fault, so that
-// no test can hang.
+// Each step receives the dialog once it is the active modal widget. A dialog that no step is
+// left for, or that stays open after its step, is closed and recorded as a fault, so that no
+// test can hang; steps left over show in restantes().
 class reponses_modales
 {
 public:
@@ -27,7 +30,10 @@ private:
     void surveille();
     QList<etape> m_etapes;
     QStringList m_defauts;
-    bool m_actif = true;
+    QTimer *m_minuterie;
+    QPointer<QWidget> m_dernier;
+    QDeadlineTimer m_fermeture;
+    bool m_en_cours = false;
 };
 
 // Common steps.

@@ -1,0 +1,200 @@
+#include "app/form1.h"
+#include "app/plateforme_app.h"
+
+#include "aides/dossier_temporaire.h"
+#include "aides/modal.h"
+#include "commun/plateforme.h"
+#include "param/fichier_param.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+QByteArray r20(const QByteArray &s) { return s.leftJustified(20, ' ', true); }
+
+// Orvalis' own bytes around and inside the printer records.
+const QMap<int, QByteArray> fixture = {
+    {27, "AAAAAAAAAAAAAAAAAAAA"}, {24, "BBBBBBBBBBBBBBBBBBBB"}, {97, "027116016000000000XY"},
+    {98, "000000000000000000ZZ"}, {691, "027069001         AB"}, {692, "027069000         CD"},
+    {693, "                  EF"}, {694, "                  GH"}, {99, "19200,e"},
+    {70, "XY 3 ABCDEFGHIJKLMNO"}, {19, "9"}, {84, "1"}, {22, "9"}, {20, "QQQQQQQQQQQQQQQQQQQQ"},
+    {81, "ZZZZZZZZZZZZZZZZZZZZ"}};
+
+QMap<int, QByteArray> fixture_complete()
+{
+    QMap<int, QByteArray> m;
+    for (auto it = fixture.cbegin(); it != fixture.cend(); ++it)
+        m.insert(it.key(), r20(it.value()));
+    return m;
+}
+
+const auto oui = touche(Qt::Key_Return, "\r");
+const auto non = clic("command3D2");
+
+} // namespace
+
+class tst_sauvegarde : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        messages.clear();
+        fins = 0;
+        boite_message = [this](const QString &t) { messages << t; };
+        fin_programme = [this] { ++fins; };
+    }
+    void cleanup() { ferme_tout(); }
+
+    void valider_ecrit_chaque_octet()
+    {
+        dossier_temporaire d;
+        d.ecrit_param(fixture_complete());
+        const QByteArray avant = d.lit_param();
+        Form1 f;
+        f.Form_Load();
+        const QStringList t2 = {" 27", "064", " ", "", "1234", "029", "086", "48", "ж", "9999"};
+        for (int i = 0; i < 10; ++i)
+            f.Text2[i]->setText(t2[i]);
+        f.Text8[0]->setText(" 27 ");
+        f.Text8[1]->setText("1160");
+        f.Text9[5]->setText(" ");
+        f.Text8[45]->setText("7");
+        f.Text6[0]->setText(" 9600 ");
+        f.Text6[1]->setText("n");
+        f.Text6[2]->setText("8");
+        f.Text6[3]->setText("1");
+        f.Option1[5]->setChecked(true); // not what is saved: num_port is
+        f.Text1->setText("  4 ");
+        f.Combo1->setCurrentIndex(-1);
+        f.Text4->setText(QString::fromUtf8("5€日"));
+
+        reponses_modales r({oui});
+        f.btc_Click(2);
+        QVERIFY(r.defauts().isEmpty());
+        QCOMPARE(r.textes_vus, QStringList{"Parametrage enregistré !"});
+        QVERIFY(messages.isEmpty());
+
+        const QByteArray apres = d.lit_param();
+        QCOMPARE(enregistrement(apres, 27), QByteArray(" 27:064:   :   :123:"));
+        QCOMPARE(enregistrement(apres, 24), QByteArray("029:086:48 :?  :999:"));
+        QCOMPARE(enregistrement(apres, 97), QByteArray("27 116016000000000XY"));
+        QCOMPARE(enregistrement(apres, 98), QByteArray("000000000000000   ZZ"));
+        QCOMPARE(enregistrement(apres, 691), QByteArray("027069001         AB"));
+        QCOMPARE(enregistrement(apres, 694), QByteArray("               7  GH"));
+        QCOMPARE(enregistrement(apres, 99), r20("9600,n,8,1"));
+        QCOMPARE(enregistrement(apres, 70), QByteArray("XY 3 ABCDEFGHIJKLMNO"));
+        QCOMPARE(enregistrement(apres, 19), r20("4"));
+        QCOMPARE(enregistrement(apres, 84), r20(""));
+        QCOMPARE(enregistrement(apres, 22), r20("5\x80?"));
+        // Every other byte is Orvalis' and stays.
+        const QList<int> ecrits = {19, 22, 24, 27, 70, 84, 97, 98, 99, 691, 692, 693, 694};
+        for (int n = 1; n <= 700; ++n)
+            if (!ecrits.contains(n))
+                QCOMPARE(enregistrement(apres, n), enregistrement(avant, n));
+        QCOMPARE(apres.size(), avant.size());
+
+        // Validating again without a change writes the same bytes.
+        reponses_modales r2({oui});
+        f.btc_Click(2);
+        QCOMPARE(d.lit_param(), apres);
+    }
+
+    void la_liste_donne_son_premier_caractere()
+    {
+        dossier_temporaire d;
+        d.ecrit_param(fixture_complete());
+        Form1 f;
+        f.Form_Load();
+        f.Combo1->setCurrentIndex(2);
+        num_port = 12;
+        reponses_modales r({oui});
+        f.btc_Click(2);
+        QCOMPARE(enregistrement(d.lit_param(), 84), r20("2"));
+        QCOMPARE(enregistrement(d.lit_param(), 70), QByteArray("XY 12ABCDEFGHIJKLMNO"));
+    }
+
+    void quitter_data()
+    {
+        QTest::addColumn<bool>("enregistrer");
+        QTest::addColumn<bool>("imprimante");
+        QTest::addColumn<bool>("usb");
+        QTest::addColumn<bool>("chaque_vente");
+        QTest::addColumn<QByteArray>("enr20");
+        QTest::addColumn<QByteArray>("enr70");
+        QTest::addColumn<QByteArray>("enr81");
+        const QByteArray garde70 = "XY 3 ABCDEFGHIJKLMNO", garde81 = QByteArray(20, 'Z');
+        QTest::newRow("sans imprimante") << false << false << false << false << r20("0") << r20("00 3") << r20("");
+        QTest::newRow("sans imprimante, USB coche") << false << false << true << false << r20("0") << r20("00 3") << r20("");
+        QTest::newRow("serie, ticket a chaque vente") << true << true << false << true << r20("-1") << r20("01 3") << garde81;
+        QTest::newRow("serie, pas de ticket") << false << true << false << false << r20("0") << r20("01 3") << garde81;
+        QTest::newRow("USB, ticket a chaque vente") << false << true << true << true << r20("-1") << garde70 << r20("-1");
+        QTest::newRow("USB, pas de ticket") << true << true << true << false << r20("0") << garde70 << r20("-1");
+    }
+    void quitter()
+    {
+        QFETCH(bool, enregistrer);
+        QFETCH(bool, imprimante);
+        QFETCH(bool, usb);
+        QFETCH(bool, chaque_vente);
+        dossier_temporaire d;
+        d.ecrit_param(fixture_complete());
+        Form1 f;
+        f.Form_Load();
+        f.Check2->setChecked(usb);
+        f.Text1->setText("6");
+
+        QList<reponses_modales::etape> reponses = {enregistrer ? oui : non, imprimante ? oui : non};
+        if (imprimante)
+            reponses << (chaque_vente ? oui : non);
+        reponses_modales r(reponses);
+        f.btc_fin_Click();
+        QVERIFY(r.defauts().isEmpty());
+        QCOMPARE(r.restantes(), 0);
+        QCOMPARE(r.textes_vus.size(), reponses.size()); // question 3 only with a printer
+        QCOMPARE(r.textes_vus.value(1), QString("Avez vous connecté une imprimante de caisse sur votre ordinateur ?"));
+
+        const QByteArray apres = d.lit_param();
+        QTEST(enregistrement(apres, 20), "enr20");
+        QTEST(enregistrement(apres, 70), "enr70");
+        QTEST(enregistrement(apres, 81), "enr81");
+        QCOMPARE(enregistrement(apres, 19), enregistrer ? r20("6") : r20("9"));
+        QCOMPARE(fins, 1);
+        QVERIFY(messages.isEmpty());
+    }
+
+    void echec_signale_sans_quitter()
+    {
+        dossier_temporaire d;
+        QVERIFY(QDir().mkdir("w_cai020.wdo")); // cannot be opened
+        Form1 f;
+        f.Form_Load();
+        f.show();
+        const QString avant = f.Text1->text();
+
+        reponses_modales r({});
+        f.btc_Click(2);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].contains("w_cai020.wdo"));
+        QVERIFY(messages[0].contains("n'a pas pu être enregistré"));
+        QVERIFY(r.textes_vus.isEmpty()); // no confirmation
+
+        reponses_modales r2({non, non});
+        f.btc_fin_Click();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(fins, 0);
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.Text1->text(), avant);
+    }
+
+private:
+    QStringList messages;
+    int fins = 0;
+};
+
+QTEST_MAIN(tst_sauvegarde)
+#include "tst_sauvegarde.moc"
