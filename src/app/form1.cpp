@@ -11,7 +11,9 @@
 #include "dialogs/module1.h"
 #include "param/champs.h"
 #include "param/fichier_param.h"
+#include "printing/impression.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -239,6 +241,7 @@ void Form1::cree_controles()
 
     connect(btc[2], &bouton_image::clic, this, [this] { btc_Click(2); });
     connect(btc_fin, &bouton_image::clic, this, &Form1::btc_fin_Click);
+    connect(btc_imp, &bouton_image::clic, this, &Form1::btc_imp_Click);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
@@ -453,4 +456,44 @@ void Form1::btc_fin_Click()
         return;
     }
     fin_programme();
+}
+
+// Test print
+
+fenetre_ticket Form1::contenu_ticket() const
+{
+    fenetre_ticket f;
+    f.texte_accents = Combo1->currentText();
+    f.usb = Check2->isChecked();
+    for (const auto &[k, bouton] : Option1)
+        if (bouton->isChecked())
+            f.port_choisi = k;
+    f.reglages = textes(Text6, 0, 4);
+    f.init_1 = textes(Text2, 0, 5);
+    f.init_2 = textes(Text8, 0, 6);
+    f.init_3 = textes(Text9, 0, 6);
+    f.marge = Text1->text();
+    f.gras_on = textes(Text8, 10, 6);
+    f.gras_off = textes(Text8, 20, 6);
+    f.italique_on = textes(Text8, 30, 6);
+    f.italique_off = textes(Text8, 40, 6);
+    for (int k = 0; k < 5; ++k)
+        f.lignes << Label1.at(k)->text();
+    f.avance = Text4->text();
+    f.coupe = Check1->isChecked();
+    f.champs_coupe = textes(Text2, 5, 5);
+    return f;
+}
+
+void Form1::btc_imp_Click()
+{
+    // The window stays responsive while the paper is fed: a second print must wait its turn.
+    if (m_impression_en_cours) {
+        QApplication::beep();
+        return;
+    }
+    m_impression_en_cours = true;
+    poste_impression poste{MSComm1, mode_accents, num_port};
+    imprime_ticket(contenu_ticket(), poste);
+    m_impression_en_cours = false;
 }

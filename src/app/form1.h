@@ -1,5 +1,8 @@
 #pragma once
 
+#include "printing/mscomm.h"
+#include "printing/ticket.h"
+
 #include <QWidget>
 
 #include <map>
@@ -37,8 +40,12 @@ public:
     QFrame *Line1, *Line3;
     std::map<int, bouton_image *> btc;
     bouton_image *btc_imp, *btc_fin;
+    MSComm MSComm1;
 
     qint16 mode_accents = 0;
+
+    // What the window shows, as the test ticket reads it.
+    fenetre_ticket contenu_ticket() const;
 
     void sauve_param();
     void efface_textes();
@@ -48,6 +55,7 @@ public slots:
     void Label7_Click();
     void btc_Click(int index);
     void btc_fin_Click();
+    void btc_imp_Click();
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
@@ -58,4 +66,5 @@ private:
     void applique_preset(int colonne);
     QStringList textes(const std::map<int, QLineEdit *> &boites, int premier, int nombre) const;
     bool question(const QString &texte);
+    bool m_impression_en_cours = false;
 };

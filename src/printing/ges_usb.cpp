@@ -1,0 +1,123 @@
+#include "printing/ges_usb.h"
+#include "printing/pliage.h"
+
+#include "commun/echec.h"
+#include "commun/plateforme.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+
+#include <memory>
+
+#if defined(Q_OS_WIN) && !defined(_WIN64)
+#define COMMUSB_APPEL __stdcall
+#else
+#define COMMUSB_APPEL
+#endif
+
+QString bibliotheque_commusb = QStringLiteral("CommUSB");
+
+namespace {
+
+using fn_ouvre = short(COMMUSB_APPEL *)();
+using fn_ecrit = int(COMMUSB_APPEL *)(char *, int);
+using fn_ferme = void(COMMUSB_APPEL *)();
+using fn_lit = int(COMMUSB_APPEL *)(char *, int);
+
+std::unique_ptr<QLibrary> bibliotheque;
+
+// Each function is bound at its own first call.
+struct
+{
+    fn_ouvre ouvre = nullptr;
+    fn_ecrit ecrit = nullptr;
+    fn_ferme ferme = nullptr;
+    fn_lit lit = nullptr;
+} liees;
+
+QLibrary &charge()
+{
+    if (bibliotheque && bibliotheque->isLoaded())
+        return *bibliotheque;
+    QStringList essais;
+    if (QDir::isRelativePath(bibliotheque_commusb) && QCoreApplication::instance()) {
+        const QDir dossier(QCoreApplication::applicationDirPath());
+        essais << dossier.filePath(bibliotheque_commusb);
+#ifdef COMMUSB_DOSSIER_INSTALLE
+        essais << QDir(dossier.filePath(QStringLiteral(COMMUSB_DOSSIER_INSTALLE))).filePath(bibliotheque_commusb);
+#endif
+    }
+    essais << bibliotheque_commusb;
+    QString raison;
+    for (const QString &nom : essais) {
+        auto lib = std::make_unique<QLibrary>(nom);
+        if (lib->load()) {
+            bibliotheque = std::move(lib);
+            return *bibliotheque;
+        }
+        raison = lib->errorString();
+    }
+    throw echec(QStringLiteral("Bibliothèque %1 introuvable : %2").arg(bibliotheque_commusb, raison));
+}
+
+template <typename Fonction>
+Fonction fonction(const char *nom)
+{
+    QLibrary &lib = charge();
+    if (auto f = reinterpret_cast<Fonction>(lib.resolve(nom)))
+        return f;
+    throw echec(QStringLiteral("Fonction %1 absente de %2.").arg(QLatin1String(nom), lib.fileName()));
+}
+
+} // namespace
+
+void decharge_commusb()
+{
+    liees = {};
+    if (bibliotheque)
+        bibliotheque->unload();
+    bibliotheque.reset();
+}
+
+short OpenUsbPort()
+{
+    if (!liees.ouvre)
+        liees.ouvre = fonction<fn_ouvre>("OpenUsbPort");
+    return liees.ouvre();
+}
+
+int WriteUSB(char *octets, int nombre)
+{
+    if (!liees.ecrit)
+        liees.ecrit = fonction<fn_ecrit>("WriteUSB");
+    return liees.ecrit(octets, nombre);
+}
+
+void CloseUsbPort()
+{
+    if (!liees.ferme)
+        liees.ferme = fonction<fn_ferme>("CloseUsbPort");
+    liees.ferme();
+}
+
+int ReadUSB(char *octets, int nombre)
+{
+    if (!liees.lit)
+        liees.lit = fonction<fn_lit>("ReadUSB");
+    return liees.lit(octets, nombre);
+}
+
+void imprime_usb(QByteArray &texte)
+{
+    plie_usb(texte);
+    if (OpenUsbPort() != 1) {
+        boite_message(QStringLiteral("Impossible d'ouvrir l'imprimante usb !"));
+        return;
+    }
+    // The library may write into the buffer (it ends with a zero byte): give it a copy. Its
+    // result is not examined, as the printer has no way to report a short write.
+    QByteArray tampon = texte;
+    WriteUSB(tampon.data(), int(tampon.size()));
+    CloseUsbPort();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The USB receipt printer library CommUSB, bound by name at the first call of each function so
+// that the program starts and runs without it. Looked for in the program's folder, then where
+// an installed program keeps it, then where the system looks.
+
+// The library's name or path; tests point it elsewhere.
+extern QString bibliotheque_commusb;
+// Forgets the library and its functions; the next call binds them again.
+void decharge_commusb();
+
+// The library's functions. A missing library or function throws echec.
+short OpenUsbPort();
+int WriteUSB(char *octets, int nombre);
+void CloseUsbPort();
+int ReadUSB(char *octets, int nombre); // declared for completeness; the program never reads
+
+// Sends one text: folds it in place, opens the printer, writes, closes. A printer that does not
+// open shows "Impossible d'ouvrir l'imprimante usb !" and the text is lost.
+void imprime_usb(QByteArray &texte);

@@ -1,0 +1,127 @@
+#include "printing/impression.h"
+#include "printing/ges_usb.h"
+#include "printing/mscomm.h"
+#include "printing/piege.h"
+#include "printing/pliage.h"
+
+#include "commun/cp1252.h"
+#include "commun/nombre.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The feed lines, then the cut command when asked: the same on both ways to the printer.
+template <typename Envoi>
+void fin_de_ticket(const fenetre_ticket &f, Envoi &&envoie)
+{
+    const double avances = nombre_avances(f.avance);
+    for (double k = 1; k <= avances; ++k) {
+        envoie(ligne_avance);
+        QCoreApplication::processEvents();
+    }
+    if (f.coupe) {
+        for (const QString &champ : f.champs_coupe) {
+            const QByteArray octet = essaie([&] { return octet_coupe(champ); });
+            if (!octet.isEmpty())
+                envoie(octet);
+        }
+        envoie(ligne_avance);
+    }
+}
+
+struct styles
+{
+    QByteArray gras_on, gras_off, italique_on, italique_off;
+};
+
+styles codes_styles(const fenetre_ticket &f)
+{
+    return {essaie([&] { return sequence_codes(f.gras_on); }), essaie([&] { return sequence_codes(f.gras_off); }),
+            essaie([&] { return sequence_codes(f.italique_on); }), essaie([&] { return sequence_codes(f.italique_off); })};
+}
+
+QByteArray ligne(const fenetre_ticket &f, int indice)
+{
+    return vers_cp1252(f.lignes.value(indice));
+}
+
+void ticket_serie(const fenetre_ticket &f, poste_impression &poste)
+{
+    MSComm &port = poste.MSComm1;
+    const auto tel_quel = [&](const QByteArray &octets) { essaie([&] { port.Output(octets); }); };
+    const auto plie = [&](const QByteArray &octets) {
+        essaie([&] {
+            QByteArray donusb = octets;
+            envoi_serie(donusb, poste);
+        });
+    };
+
+    if (f.port_choisi >= 1 && f.port_choisi <= 12)
+        poste.num_port = qint16(f.port_choisi);
+    essaie([&] { port.CommPort(poste.num_port); });
+    essaie([&] { port.PortOpen(true); });
+    essaie([&] { port.Settings(texte_reglages(f.reglages)); });
+
+    // Each sequence goes to the port even when empty.
+    for (const QStringList *sequence : {&f.init_1, &f.init_2, &f.init_3})
+        tel_quel(essaie([&] { return sequence_codes(*sequence); }));
+
+    const QByteArray m = essaie([&] { return marge(f.marge); });
+    plie(m + ligne_tirets + fin_ligne);
+    tel_quel(m + ligne(f, 0) + fin_ligne);
+    tel_quel(m + ligne(f, 1) + fin_ligne);
+    const styles s = codes_styles(f);
+    plie(m + s.gras_on + ligne(f, 2) + s.gras_off + fin_ligne);
+    plie(m + s.italique_on + ligne(f, 3) + s.italique_off + fin_ligne);
+    plie(m + ligne(f, 4) + fin_ligne);
+    plie(m + ligne_tirets + fin_ligne);
+
+    fin_de_ticket(f, tel_quel);
+    essaie([&] { port.PortOpen(false); });
+}
+
+} // namespace
+
+void envoi_serie(QByteArray &donusb, poste_impression &poste)
+{
+    plie_serie(donusb, poste.mode_accents);
+    poste.MSComm1.Output(donusb);
+}
+
+void imprime_ticket(const fenetre_ticket &f, poste_impression &poste)
+{
+    try {
+        poste.mode_accents = essaie([&] { return arrondi_16(nombre_en_tete(f.texte_accents)); });
+        if (f.usb) {
+            test_usb(f);
+            return;
+        }
+        ticket_serie(f, poste);
+    } catch (const abandon_impression &) {
+        poste.MSComm1.abandonne();
+    }
+}
+
+void test_usb(const fenetre_ticket &f)
+{
+    const auto imprime = [](const QByteArray &octets) {
+        essaie([&] {
+            QByteArray texte = octets;
+            imprime_usb(texte);
+        });
+    };
+    try {
+        for (const QStringList *sequence : {&f.init_1, &f.init_2, &f.init_3})
+            imprime(essaie([&] { return sequence_codes(*sequence); }));
+        imprime(ligne(f, 0) + fin_ligne);
+        imprime(ligne(f, 1) + fin_ligne);
+        const styles s = codes_styles(f);
+        imprime(s.gras_on + ligne(f, 2) + s.gras_off + fin_ligne);
+        imprime(s.italique_on + ligne(f, 3) + s.italique_off + fin_ligne);
+        imprime(ligne(f, 4) + fin_ligne);
+        fin_de_ticket(f, imprime);
+    } catch (const abandon_impression &) {
+        // The printer is only ever open inside one write: nothing to close.
+    }
+}

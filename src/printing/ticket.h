@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+// What the window shows, as the test ticket reads it.
+struct fenetre_ticket
+{
+    QString texte_accents;   // Combo1
+    bool usb = false;        // Check2
+    int port_choisi = 0;     // the selected Option1, 0 for none
+    QStringList reglages;    // Text6(0) to Text6(3)
+    QStringList init_1;      // Text2(0) to Text2(4)
+    QStringList init_2;      // Text8(0) to Text8(5)
+    QStringList init_3;      // Text9(0) to Text9(5)
+    QString marge;           // Text1
+    QStringList gras_on, gras_off, italique_on, italique_off; // Text8(10..15) to Text8(40..45)
+    QStringList lignes;      // Label1(0) to Label1(4)
+    QString avance;          // Text4
+    bool coupe = false;      // Check1
+    QStringList champs_coupe; // Text2(5) to Text2(9)
+};
+
+// The bytes of a group of code boxes: nothing for a blank box, one byte (0 to 255) for any
+// other. Throws echec for a value out of range.
+QByteArray sequence_codes(const QStringList &champs);
+// The first three characters of a cut field: nothing when blank, else one byte. Throws echec.
+QByteArray octet_coupe(const QString &champ);
+// As many spaces as the margin says. Throws echec when negative or too large.
+QByteArray marge(const QString &texte);
+// Feed lines asked for: the leading number, not rounded; k = 1, 2, ... while k <= it.
+double nombre_avances(const QString &texte);
+// The line settings text: the four boxes trimmed, joined by ",".
+QString texte_reglages(const QStringList &reglages);
+
+inline const QByteArray fin_ligne = "\n";
+inline const QByteArray ligne_avance = " \n";
+inline const QByteArray ligne_tirets(32, '-');
