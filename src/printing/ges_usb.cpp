@@ -9,6 +9,7 @@
 #include <QLibrary>
 
 #include <memory>
+#include <vector>
 
 #if defined(Q_OS_WIN) && !defined(_WIN64)
 #define COMMUSB_APPEL __stdcall
@@ -115,9 +116,10 @@ void imprime_usb(QByteArray &texte)
         boite_message(QStringLiteral("Impossible d'ouvrir l'imprimante usb !"));
         return;
     }
-    // The library may write into the buffer (it ends with a zero byte): give it a copy. Its
-    // result is not examined, as the printer has no way to report a short write.
-    QByteArray tampon = texte;
-    WriteUSB(tampon.data(), int(tampon.size()));
+    // The library may write into the buffer, zero byte included: give it a writable copy of its
+    // own, even for an empty text. Its result is not examined.
+    std::vector<char> tampon(texte.begin(), texte.end());
+    tampon.push_back('\0');
+    WriteUSB(tampon.data(), int(texte.size()));
     CloseUsbPort();
 }

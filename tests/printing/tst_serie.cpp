@@ -1,0 +1,305 @@
+#include "app/form1.h"
+#include "app/plateforme_app.h"
+
+#include "aides/dossier_temporaire.h"
+#include "aides/pseudo_terminal.h"
+#include "commun/plateforme.h"
+#include "param/fichier_param.h"
+#include "printing/ges_usb.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSerialPort>
+#include <QTest>
+#include <QTimer>
+
+#include <termios.h>
+
+namespace {
+
+QByteArray o(std::initializer_list<int> octets)
+{
+    QByteArray b;
+    for (int x : octets)
+        b.append(char(x));
+    return b;
+}
+
+const QByteArray accents_0 = "Accents :  " + o({233, 32, 232, 32, 234, 32, 224, 32, 231});
+
+// The ticket of the EPSON window with the cutter box ticked; the arguments change one part.
+QByteArray flux_epson(const QByteArray &init1 = o({27, 64}), int marge = 4, int avances = 5,
+                      const QByteArray &coupe = o({29, 86, 48}), const QByteArray &accents = accents_0,
+                      const QByteArray &gras_on = o({27, 69, 1}))
+{
+    const QByteArray m(marge, ' '), tirets(32, '-');
+    QByteArray f = init1 + o({27, 116, 16});
+    f += m + tirets + "\n";
+    f += m + "Test Imprimante Ticket\n";
+    f += m + adresse_web.toLatin1() + "\n";
+    f += m + gras_on + "Texte en Gras" + o({27, 69, 0}) + "\n";
+    f += m + o({27, 45, 49}) + "Texte en Italique" + o({27, 45, 48}) + "\n";
+    f += m + accents + "\n";
+    f += m + tirets + "\n";
+    for (int k = 0; k < avances; ++k)
+        f += " \n";
+    return f + coupe + " \n";
+}
+
+} // namespace
+
+class tst_serie : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        messages.clear();
+        boite_message = [this](const QString &t) { messages << t; };
+        dossier.reset(new dossier_temporaire);
+        pty.reset(new pseudo_terminal(3));
+        f.reset(new Form1);
+        f->Form_Load();
+        f->Command3_Click();
+        f->Check1->setChecked(true);
+        f->Combo1->setCurrentIndex(0);
+        f->Option1[3]->setChecked(true);
+    }
+    void cleanup()
+    {
+        f.reset();
+        pty.reset();
+        dossier.reset();
+        ferme_tout();
+    }
+
+    void ticket_epson_octet_pour_octet()
+    {
+        num_port = 0;
+        struct termios t = {};
+        int lu = -1;
+        // The line settings, seen from the printer's side while the paper is fed.
+        QTimer::singleShot(0, [&] { lu = tcgetattr(pty->esclave_fd(), &t); });
+        f->btc_imp_Click();
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(pty->lis(), flux_epson());
+        QVERIFY(!f->MSComm1.PortOpen());
+        QCOMPARE(num_port, qint16(3));
+        QCOMPARE(lu, 0);
+        QCOMPARE(cfgetospeed(&t), speed_t(B9600));
+        QCOMPARE(t.c_cflag & CSIZE, tcflag_t(CS8));
+        QCOMPARE(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
+    }
+
+    void modes_d_accents_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("accents");
+        QTest::addColumn<QByteArray>("gras_on");
+        QTest::newRow("0 normaux") << 0 << accents_0 << o({27, 69, 233});
+        QTest::newRow("1 sans accents") << 1 << QByteArray("Accents :  e e e a c") << o({27, 69, 101});
+        QTest::newRow("2 jeux internationaux") << 2 << "Accents :  " + o({130, 32, 138, 32, 136, 32, 133, 32, 135}) << o({27, 69, 130});
+    }
+    void modes_d_accents()
+    {
+        QFETCH(int, mode);
+        f->Combo1->setCurrentIndex(mode);
+        f->Text8[12]->setText("233"); // a bold code folds with its line
+        f->Text2[1]->setText("233");  // an initialisation code never does
+        f->btc_imp_Click();
+        QFETCH(QByteArray, accents);
+        QFETCH(QByteArray, gras_on);
+        QCOMPARE(pty->lis(), flux_epson(o({27, 233}), 4, 5, o({29, 86, 48}), accents, gras_on));
+        QCOMPARE(f->mode_accents, qint16(mode));
+    }
+
+    void champs_data()
+    {
+        QTest::addColumn<QString>("controle");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QByteArray>("init1");
+        QTest::addColumn<int>("marge");
+        QTest::addColumn<int>("avances");
+        QTest::addColumn<QByteArray>("coupe");
+        const QByteArray esc_at = o({27, 64}), coupe = o({29, 86, 48});
+        QTest::newRow("code 27") << "Text2(0)" << "27" << esc_at << 4 << 5 << coupe;
+        QTest::newRow("code espaces autour") << "Text2(0)" << " 27 " << esc_at << 4 << 5 << coupe;
+        QTest::newRow("code 2.5") << "Text2(0)" << "2.5" << o({2, 64}) << 4 << 5 << coupe;
+        QTest::newRow("code 3.5") << "Text2(0)" << "3.5" << o({4, 64}) << 4 << 5 << coupe;
+        QTest::newRow("code abc") << "Text2(0)" << "abc" << o({0, 64}) << 4 << 5 << coupe;
+        QTest::newRow("code vide") << "Text2(0)" << "" << o({64}) << 4 << 5 << coupe;
+        QTest::newRow("coupe 9") << "Text2(5)" << "9" << esc_at << 4 << 5 << o({9, 86, 48});
+        QTest::newRow("coupe 0029") << "Text2(5)" << "0029" << esc_at << 4 << 5 << o({2, 86, 48});
+        QTest::newRow("coupe en quatrieme case") << "Text2(8)" << "7" << esc_at << 4 << 5 << o({29, 86, 48, 7});
+        QTest::newRow("marge 0") << "Text1" << "0" << esc_at << 0 << 5 << coupe;
+        QTest::newRow("marge vide") << "Text1" << " " << esc_at << 0 << 5 << coupe;
+        QTest::newRow("marge abc") << "Text1" << "abc" << esc_at << 0 << 5 << coupe;
+        QTest::newRow("marge 2.5") << "Text1" << "2.5" << esc_at << 2 << 5 << coupe;
+        QTest::newRow("avance 0") << "Text4" << "0" << esc_at << 4 << 0 << coupe;
+        QTest::newRow("avance vide") << "Text4" << "" << esc_at << 4 << 0 << coupe;
+        QTest::newRow("avance -3") << "Text4" << "-3" << esc_at << 4 << 0 << coupe;
+        QTest::newRow("avance 2.7") << "Text4" << "2.7" << esc_at << 4 << 2 << coupe;
+    }
+    void champs()
+    {
+        QFETCH(QString, controle);
+        QFETCH(QString, texte);
+        f->findChild<QLineEdit *>(controle)->setText(texte);
+        f->btc_imp_Click();
+        QCOMPARE(messages, QStringList());
+        QFETCH(QByteArray, init1);
+        QFETCH(int, marge);
+        QFETCH(int, avances);
+        QFETCH(QByteArray, coupe);
+        QCOMPARE(pty->lis(), flux_epson(init1, marge, avances, coupe));
+    }
+
+    void cutter_sans_codes_et_sans_case()
+    {
+        for (int i = 5; i <= 9; ++i)
+            f->Text2[i]->setText(" ");
+        f->btc_imp_Click();
+        QCOMPARE(pty->lis(), flux_epson(o({27, 64}), 4, 5, QByteArray()));
+        f->Check1->setChecked(false);
+        f->btc_imp_Click();
+        QCOMPARE(pty->lis(), flux_epson(o({27, 64}), 4, 5, QByteArray()).chopped(2));
+    }
+
+    // A failure that persists: three messages, then the print is abandoned with the port closed.
+    void erreurs_persistantes_data()
+    {
+        QTest::addColumn<QString>("controle");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QByteArray>("avant");
+        QTest::newRow("code 300") << "Text2(0)" << "300" << QByteArray();
+        QTest::newRow("code -1") << "Text2(1)" << "-1" << QByteArray();
+        QTest::newRow("code en gras 256") << "Text8(11)" << "256" << o({27, 64, 27, 116, 16}) + "    " + QByteArray(32, '-') + "\n    Test Imprimante Ticket\n    " + adresse_web.toLatin1() + "\n";
+        QTest::newRow("marge -1") << "Text1" << "-1" << o({27, 64, 27, 116, 16});
+        QTest::newRow("marge trop grande") << "Text1" << "1E12" << o({27, 64, 27, 116, 16});
+        QTest::newRow("coupe 999") << "Text2(6)" << "999" << flux_epson().left(flux_epson().size() - 5) + o({29});
+        QTest::newRow("parite refusee") << "Text6(1)" << "x" << QByteArray();
+        QTest::newRow("donnees refusees") << "Text6(2)" << "9" << QByteArray();
+        QTest::newRow("vitesse refusee") << "Text6(0)" << "rapide" << QByteArray();
+    }
+    void erreurs_persistantes()
+    {
+        QFETCH(QString, controle);
+        QFETCH(QString, texte);
+        f->findChild<QLineEdit *>(controle)->setText(texte);
+        f->btc_imp_Click();
+        QCOMPARE(messages, QStringList(3, "Erreur de port"));
+        QVERIFY(!f->MSComm1.PortOpen());
+        QTEST(pty->lis(), "avant");
+        // The next print, once the box is mended, goes through.
+        messages.clear();
+        f->Command3_Click();
+        f->btc_imp_Click();
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(pty->lis(), flux_epson());
+    }
+
+    void aucun_bouton_choisi_garde_le_port()
+    {
+        for (auto &[k, bouton] : f->Option1) {
+            bouton->setAutoExclusive(false);
+            bouton->setChecked(false);
+        }
+        num_port = 3;
+        f->btc_imp_Click();
+        QCOMPARE(pty->lis(), flux_epson());
+        QCOMPARE(num_port, qint16(3));
+    }
+
+    void port_sans_peripherique()
+    {
+        QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + "/imprimante_ticket/ports/com3");
+        QFile::link("/nonexistent/port", qEnvironmentVariable("XDG_CONFIG_HOME") + "/imprimante_ticket/ports/com3");
+        f->btc_imp_Click();
+        QCOMPARE(messages, QStringList(3, "Erreur de port"));
+        QVERIFY(!f->MSComm1.PortOpen());
+    }
+
+    void port_numero_zero_refuse()
+    {
+        for (auto &[k, bouton] : f->Option1) {
+            bouton->setAutoExclusive(false);
+            bouton->setChecked(false);
+        }
+        num_port = 0;
+        struct termios t = {};
+        int lu = -1;
+        // The line settings, seen from the printer's side while the paper is fed.
+        QTimer::singleShot(0, [&] { lu = tcgetattr(pty->esclave_fd(), &t); });
+        f->btc_imp_Click();
+        QCOMPARE(messages, QStringList(3, "Erreur de port"));
+        QCOMPARE(pty->lis(), QByteArray());
+    }
+
+    void port_tenu_puis_libere_reprend()
+    {
+        QSerialPort autre(pty->esclave());
+        QVERIFY(autre.open(QIODevice::ReadWrite));
+        boite_message = [&](const QString &t) {
+            messages << t;
+            autre.close(); // the other program lets go while the message shows
+        };
+        f->btc_imp_Click();
+        QCOMPARE(messages, QStringList{"Erreur de port"});
+        QCOMPARE(pty->lis(), flux_epson());
+    }
+
+    void port_tenu_abandonne()
+    {
+        QSerialPort autre(pty->esclave());
+        QVERIFY(autre.open(QIODevice::ReadWrite));
+        f->btc_imp_Click();
+        QCOMPARE(messages, QStringList(3, "Erreur de port"));
+        QCOMPARE(pty->lis(), QByteArray());
+        QVERIFY(!f->MSComm1.PortOpen());
+    }
+
+    void imprimante_debranchee_en_cours()
+    {
+        f->Text4->setText("50");
+        QTimer::singleShot(0, [this] { pty->ferme_maitre(); });
+        f->btc_imp_Click();
+        QCOMPARE(messages, QStringList(3, "Erreur de port"));
+        QVERIFY(!f->MSComm1.PortOpen());
+    }
+
+    void seconde_impression_refusee_pendant_les_avances()
+    {
+        f->Text4->setText("3");
+        QTimer::singleShot(0, [this] { f->btc_imp_Click(); });
+        f->btc_imp_Click();
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(pty->lis(), flux_epson(o({27, 64}), 4, 3));
+    }
+
+    void case_usb_ne_touche_pas_au_port()
+    {
+        bibliotheque_commusb = dossier->chemin("absente/CommUSB");
+        decharge_commusb();
+        f->Check2->setChecked(true);
+        f->Combo1->setCurrentIndex(2);
+        f->Option1[7]->setChecked(true);
+        num_port = 3;
+        f->btc_imp_Click();
+        QCOMPARE(messages, QStringList(3, "Erreur de port")); // the library is missing
+        QCOMPARE(num_port, qint16(3));
+        QCOMPARE(f->mode_accents, qint16(2));
+        QCOMPARE(pty->lis(), QByteArray());
+        QVERIFY(!f->MSComm1.PortOpen());
+    }
+
+private:
+    QStringList messages;
+    std::unique_ptr<dossier_temporaire> dossier;
+    std::unique_ptr<pseudo_terminal> pty;
+    std::unique_ptr<Form1> f;
+};
+
+QTEST_MAIN(tst_serie)
+#include "tst_serie.moc"

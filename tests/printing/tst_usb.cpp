@@ -1,0 +1,200 @@
+#include "app/form1.h"
+#include "app/plateforme_app.h"
+
+#include "aides/dossier_temporaire.h"
+#include "commun/plateforme.h"
+#include "param/fichier_param.h"
+#include "printing/ges_usb.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+QByteArray o(std::initializer_list<int> octets)
+{
+    QByteArray b;
+    for (int x : octets)
+        b.append(char(x));
+    return b;
+}
+
+QByteArray ecriture(const QByteArray &octets)
+{
+    return "O;W" + QByteArray::number(octets.size()) + ":" + octets + ";C;";
+}
+
+// The seventeen texts of the EPSON window's USB ticket, with the cutter box ticked.
+const QList<QByteArray> textes_epson = {
+    o({27, 64}), o({27, 116, 16}), QByteArray(), "Test Imprimante Ticket\n", adresse_web.toLatin1() + "\n",
+    o({27, 69, 1}) + "Texte en Gras" + o({27, 69, 0}) + "\n",
+    o({27, 45, 49}) + "Texte en Italique" + o({27, 45, 48}) + "\n", "Accents :  e e e a c\n",
+    " \n", " \n", " \n", " \n", " \n", o({29}), o({86}), o({48}), " \n"};
+
+QByteArray journal_de(const QList<QByteArray> &textes)
+{
+    QByteArray j;
+    for (const QByteArray &t : textes)
+        j += ecriture(t);
+    return j;
+}
+
+} // namespace
+
+class tst_usb : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        messages.clear();
+        boite_message = [this](const QString &t) { messages << t; };
+        bibliotheque_commusb = QStringLiteral(FAUX_COMMUSB);
+        decharge_commusb();
+        faux.setFileName(QStringLiteral(FAUX_COMMUSB));
+        QVERIFY(faux.load());
+        regle(1, -2, 0);
+        dossier.reset(new dossier_temporaire);
+        f.reset(new Form1);
+        f->Form_Load();
+        f->Command3_Click();
+        f->Check1->setChecked(true);
+        f->Check2->setChecked(true);
+    }
+    void cleanup()
+    {
+        f.reset();
+        dossier.reset();
+        ferme_tout();
+    }
+
+    void dix_sept_ecritures_epson()
+    {
+        f->Combo1->setCurrentIndex(2); // the USB way ignores the accent mode
+        f->Text1->setText("9");        // and the margin
+        f->btc_imp_Click();
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(journal(), journal_de(textes_epson));
+    }
+
+    void codes_plies()
+    {
+        const QStringList init1 = {"233", "232", "234", "238", "239"};
+        const QStringList init2 = {"231", "224", "176", "128", "251", "105"};
+        for (int i = 0; i < 5; ++i)
+            f->Text2[i]->setText(init1[i]);
+        for (int i = 0; i < 6; ++i)
+            f->Text8[i]->setText(init2[i]);
+        f->Text2[7]->setText("244");
+        f->Label1[4]->setText(QString::fromUtf8("ûùôö €°ïî"));
+        f->btc_imp_Click();
+        QList<QByteArray> textes = textes_epson;
+        textes[0] = "eeeii";
+        textes[1] = o({'c', 'a', 'o', 'E', 251, 'i'});
+        textes[7] = o({251, 249, 244, 246}) + " Eoii\n";
+        textes[15] = o({244});
+        QCOMPARE(journal(), journal_de(textes));
+    }
+
+    void imprimante_absente()
+    {
+        regle(0, -2, 0);
+        f->Check1->setChecked(false);
+        f->btc_imp_Click();
+        QCOMPARE(messages, QStringList(13, "Impossible d'ouvrir l'imprimante usb !"));
+        QCOMPARE(journal(), QByteArray("O;").repeated(13));
+    }
+
+    void imprimante_revenue_en_cours()
+    {
+        regle(1, -2, 1);
+        f->btc_imp_Click();
+        QCOMPARE(messages, QStringList{"Impossible d'ouvrir l'imprimante usb !"});
+        QCOMPARE(journal(), "O;" + journal_de(textes_epson.mid(1)));
+    }
+
+    void resultat_d_ecriture_non_examine()
+    {
+        regle(1, 1000000, 0);
+        f->btc_imp_Click();
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(journal(), journal_de(textes_epson));
+    }
+
+    void bibliotheque_absente()
+    {
+        bibliotheque_commusb = dossier->chemin("nulle-part/CommUSB");
+        decharge_commusb();
+        f->btc_imp_Click();
+        QCOMPARE(messages, QStringList(3, "Erreur de port"));
+        QCOMPARE(journal(), QByteArray());
+    }
+
+    void fonction_absente()
+    {
+        bibliotheque_commusb = QStringLiteral(FAUX_COMMUSB_INCOMPLET);
+        decharge_commusb();
+        f->btc_imp_Click();
+        QCOMPARE(messages, QStringList(3, "Erreur de port"));
+    }
+
+    void code_hors_limites()
+    {
+        f->Text9[0]->setText("300");
+        f->btc_imp_Click();
+        QCOMPARE(messages, QStringList(3, "Erreur de port"));
+        QCOMPARE(journal(), journal_de(textes_epson.mid(0, 2)));
+    }
+
+    void vraie_bibliotheque_dans_un_fichier()
+    {
+        bibliotheque_commusb = QStringLiteral(VRAIE_COMMUSB);
+        decharge_commusb();
+        const QString imprimante = dossier->chemin("lp0");
+        QFile fichier(imprimante);
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+        fichier.write("avant;");
+        fichier.close();
+        qputenv("COMMUSB_DEVICE", imprimante.toLocal8Bit());
+        f->btc_imp_Click();
+        QCOMPARE(messages, QStringList());
+        QVERIFY(fichier.open(QIODevice::ReadOnly));
+        QCOMPARE(fichier.readAll(), "avant;" + textes_epson.join());
+
+        // A device that is not there is neither created nor written.
+        const QString absente = dossier->chemin("lp9");
+        qputenv("COMMUSB_DEVICE", absente.toLocal8Bit());
+        f->Check1->setChecked(false);
+        f->btc_imp_Click();
+        QCOMPARE(messages, QStringList(13, "Impossible d'ouvrir l'imprimante usb !"));
+        QVERIFY(!QFile::exists(absente));
+        qunsetenv("COMMUSB_DEVICE");
+    }
+
+private:
+    void regle(short ouvre, int ecrit, int refus)
+    {
+        using fn = void (*)(short, int, int);
+        reinterpret_cast<fn>(faux.resolve("faux_regle"))(ouvre, ecrit, refus);
+    }
+    QByteArray journal()
+    {
+        using fn = const char *(*)(int *);
+        int taille = 0;
+        const char *octets = reinterpret_cast<fn>(faux.resolve("faux_journal"))(&taille);
+        return QByteArray(octets, taille);
+    }
+
+    QLibrary faux;
+    QStringList messages;
+    std::unique_ptr<dossier_temporaire> dossier;
+    std::unique_ptr<Form1> f;
+};
+
+QTEST_MAIN(tst_usb)
+#include "tst_usb.moc"
