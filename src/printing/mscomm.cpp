@@ -171,8 +171,8 @@ void MSComm::attend_envoi(qint64 nb_octets)
 
 void MSComm::abandonne()
 {
-    if (!m_port.isOpen())
-        return;
-    m_port.clear(QSerialPort::Output);
-    m_port.close();
+    // Closing drops what the port has not taken yet; what it took stays queued in the system
+    // and still goes out.
+    if (m_port.isOpen())
+        m_port.close();
 }

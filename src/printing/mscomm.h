@@ -37,7 +37,7 @@ public:
     void Settings(const QString &texte);
     void Output(const QByteArray &octets);
 
-    // Gives up what is still queued and closes; used when a print is abandoned.
+    // Closes at once, giving up what the port has not taken yet; used when a print is abandoned.
     void abandonne();
 
 private:

@@ -24,7 +24,11 @@ EXPORTE short OpenUsbPort()
 #ifndef SANS_WRITEUSB
 EXPORTE int WriteUSB(char *octets, int nombre)
 {
-    journal += "W" + std::to_string(nombre) + ":" + std::string(octets, size_t(nombre)) + ";";
+    journal += 'W';
+    journal += std::to_string(nombre);
+    journal += ':';
+    journal.append(octets, size_t(nombre));
+    journal += ';';
     if (octets[nombre] != '\0')
         journal += "!pas de zero final;";
     octets[0] = '#'; // the buffer is the program's: what is left in it must not matter
