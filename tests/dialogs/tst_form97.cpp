@@ -3,10 +3,13 @@
 
 #include "aides/modal.h"
 #include "dialogs/bouton_image.h"
+#include "dialogs/boite_standard.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 
@@ -188,6 +191,26 @@ private slots:
         QCOMPARE(d.Text2->echoMode(), QLineEdit::Password);
         QVERIFY(d.Text2->styleSheet().contains("lineedit-password-character: 42"));
         d.agit(action_message::command3D3);
+    }
+
+    void boite_standard_du_systeme()
+    {
+        QString titre;
+        QMessageBox::Icon icone = QMessageBox::Warning;
+        int boutons = 0;
+        reponses_modales r({[&](QWidget *d) {
+            auto *boite = qobject_cast<QMessageBox *>(d);
+            titre = boite->windowTitle();
+            icone = boite->icon();
+            boutons = int(boite->buttons().size());
+            boite->button(QMessageBox::Ok)->click();
+        }});
+        boite_standard("Erreur de port");
+        QVERIFY(r.defauts().isEmpty());
+        QCOMPARE(r.textes_vus, QStringList{"Erreur de port"});
+        QCOMPARE(titre, QString("Imprimante Ticket"));
+        QCOMPARE(icone, QMessageBox::NoIcon);
+        QCOMPARE(boutons, 1);
     }
 
     void ordre_tabulation()
