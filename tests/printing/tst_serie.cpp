@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSerialPort>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <termios.h>
@@ -267,6 +268,21 @@ private slots:
         f->btc_imp_Click();
         QCOMPARE(messages, QStringList(3, "Erreur de port"));
         QVERIFY(!f->MSComm1.PortOpen());
+    }
+
+    void imprimante_qui_ne_lit_plus()
+    {
+        // A line far longer than the terminal holds, and nobody reading: the bounded wait runs
+        // out on each try, then the print is abandoned with the port closed.
+        f->Text6[0]->setText("4000000");
+        f->Text1->setText("300000");
+        QElapsedTimer chrono;
+        chrono.start();
+        f->btc_imp_Click();
+        QCOMPARE(messages, QStringList(3, "Erreur de port"));
+        QVERIFY(!f->MSComm1.PortOpen());
+        QVERIFY(pty->lis().startsWith(o({27, 64, 27, 116, 16}) + "    "));
+        qInfo("abandon après %lld ms", chrono.elapsed());
     }
 
     void seconde_impression_refusee_pendant_les_avances()

@@ -13,6 +13,7 @@
 #include <QLibrary>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -174,6 +175,23 @@ private slots:
         QCOMPARE(messages, QStringList(13, "Impossible d'ouvrir l'imprimante usb !"));
         QVERIFY(!QFile::exists(absente));
         qunsetenv("COMMUSB_DEVICE");
+    }
+
+    void imprimante_usb_debranchee_entre_deux_textes()
+    {
+        bibliotheque_commusb = QStringLiteral(VRAIE_COMMUSB);
+        decharge_commusb();
+        const QString imprimante = dossier->chemin("lp0");
+        QFile(imprimante).open(QIODevice::WriteOnly);
+        qputenv("COMMUSB_DEVICE", imprimante.toLocal8Bit());
+        // Unplugged while the first feed line lets the window breathe.
+        QTimer::singleShot(0, [&] { QFile::remove(imprimante); });
+        f->btc_imp_Click();
+        qunsetenv("COMMUSB_DEVICE");
+        // Eight texts and the first feed line went out; the four other feed lines and the four
+        // texts of the cut find no printer, and none is created.
+        QCOMPARE(messages, QStringList(8, "Impossible d'ouvrir l'imprimante usb !"));
+        QVERIFY(!QFile::exists(imprimante));
     }
 
 private:

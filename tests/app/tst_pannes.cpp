@@ -1,0 +1,130 @@
+#include "app/form1.h"
+#include "app/plateforme_app.h"
+
+#include "aides/dossier_temporaire.h"
+#include "aides/modal.h"
+#include "commun/plateforme.h"
+#include "param/fichier_param.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray r20(const QByteArray &s) { return s.leftJustified(20, ' ', true); }
+
+// Makes the file one that cannot be opened for writing. Permissions stop everyone but the
+// superuser; for the superuser, a read-only file of the system stands in.
+bool rend_lecture_seule(const QString &chemin)
+{
+    QFile::setPermissions(chemin, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile essai(chemin);
+    if (!essai.open(QIODevice::ReadWrite))
+        return true;
+    essai.close();
+    QFile::remove(chemin);
+    if (!QFile::link(QStringLiteral("/sys/devices/system/cpu/online"), chemin))
+        return false;
+    return !essai.open(QIODevice::ReadWrite);
+}
+
+} // namespace
+
+class tst_pannes : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        messages.clear();
+        fins = 0;
+        boite_message = [this](const QString &t) { messages << t; };
+        fin_programme = [this] { ++fins; };
+        enr_param = QByteArray(20, ' '); // as at start
+    }
+    void cleanup() { ferme_tout(); }
+
+    void orvalis_ecrit_pendant_mille_enregistrements()
+    {
+        dossier_temporaire d;
+        d.ecrit_param({{70, r20("01 4 garde")}, {97, "000000000000000000XY"}}, 700);
+        Form1 f;
+        f.Form_Load();
+        f.Command5_Click();
+        f.Text9[5]->setText("9");
+
+        QProcess orvalis;
+        orvalis.start(QStringLiteral(ECRIVAIN), {d.chemin("w_cai020.wdo"), "700"});
+        QVERIFY(orvalis.waitForStarted());
+        for (int i = 0; i < 1000; ++i)
+            f.sauve_param();
+        QFile(d.chemin("w_cai020.wdo.arret")).open(QIODevice::WriteOnly);
+        QVERIFY(orvalis.waitForFinished(30000));
+        QCOMPARE(orvalis.exitCode(), 0);
+        QVERIFY2(orvalis.readAllStandardOutput().trimmed().toLong() > 0, "the other process never ran alongside");
+
+        const QByteArray fichier = d.lit_param();
+        QCOMPARE(fichier.size(), 700 * 20);
+        const QMap<int, QByteArray> nos_enregistrements = {
+            {19, r20("4")}, {20, QByteArray(20, '#')}, {22, r20("5")}, {24, "029:086:048:   :   :"},
+            {27, "027:064:   :   :   :"}, {70, r20("01 4 garde")}, {81, QByteArray(20, '#')}, {84, r20("2")},
+            {97, "027116016         XY"}, {98, "               9  ##"}, {99, r20("9600,n,8,1")},
+            {691, "027069001         ##"}, {692, "027069000         ##"}, {693, "027045049         ##"},
+            {694, "027045048         ##"}};
+        for (int n = 1; n <= 700; ++n) {
+            const QByteArray attendu = nos_enregistrements.contains(n) ? nos_enregistrements[n]
+                                                                       : QStringLiteral("FIN %1").arg(n, 5, 10, QChar('0')).toLatin1().leftJustified(20);
+            QCOMPARE(enregistrement(fichier, n), attendu);
+        }
+    }
+
+    void fichier_en_lecture_seule()
+    {
+        dossier_temporaire d;
+        d.ecrit_param({{19, r20("3")}}, 700);
+        if (!rend_lecture_seule(d.chemin("w_cai020.wdo")))
+            QSKIP("no way to make a read-only file here");
+        const QByteArray avant = d.lit_param();
+        Form1 f;
+        f.Form_Load();
+        f.show();
+        QVERIFY(messages.isEmpty()); // the load stays silent
+        reponses_modales r({touche(Qt::Key_Escape, "\x1b"), touche(Qt::Key_Escape, "\x1b")});
+        f.btc_Click(2);
+        f.btc_fin_Click();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(fins, 0);
+        QVERIFY(f.isVisible());
+        QCOMPARE(r.textes_vus.size(), 2); // the two leave questions; no confirmation
+        QCOMPARE(d.lit_param(), avant);
+    }
+
+    void dossier_ou_rien_ne_se_cree()
+    {
+        // A directory of the system where no file can be created, whoever runs the test.
+        const QString ancien = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(QStringLiteral("/proc/self")));
+        Form1 f;
+        f.Form_Load();
+        QDir::setCurrent(ancien);
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(f.Text6[0]->text(), QString("9600"));
+        reponses_modales r({});
+        f.btc_Click(2);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].contains("w_cai020.wdo"));
+    }
+
+private:
+    QStringList messages;
+    int fins = 0;
+};
+
+QTEST_MAIN(tst_pannes)
+#include "tst_pannes.moc"
