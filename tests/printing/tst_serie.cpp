@@ -82,7 +82,7 @@ private slots:
         struct termios t = {};
         int lu = -1;
         // The line settings, seen from the printer's side while the paper is fed.
-        QTimer::singleShot(0, [&] { lu = tcgetattr(pty->esclave_fd(), &t); });
+        QTimer::singleShot(0, f.get(), [&] { lu = tcgetattr(pty->esclave_fd(), &t); });
         f->btc_imp_Click();
         QCOMPARE(messages, QStringList());
         QCOMPARE(pty->lis(), flux_epson());
@@ -229,10 +229,6 @@ private slots:
             bouton->setChecked(false);
         }
         num_port = 0;
-        struct termios t = {};
-        int lu = -1;
-        // The line settings, seen from the printer's side while the paper is fed.
-        QTimer::singleShot(0, [&] { lu = tcgetattr(pty->esclave_fd(), &t); });
         f->btc_imp_Click();
         QCOMPARE(messages, QStringList(3, "Erreur de port"));
         QCOMPARE(pty->lis(), QByteArray());
@@ -264,7 +260,7 @@ private slots:
     void imprimante_debranchee_en_cours()
     {
         f->Text4->setText("50");
-        QTimer::singleShot(0, [this] { pty->ferme_maitre(); });
+        QTimer::singleShot(0, f.get(), [this] { pty->ferme_maitre(); });
         f->btc_imp_Click();
         QCOMPARE(messages, QStringList(3, "Erreur de port"));
         QVERIFY(!f->MSComm1.PortOpen());
@@ -288,7 +284,7 @@ private slots:
     void seconde_impression_refusee_pendant_les_avances()
     {
         f->Text4->setText("3");
-        QTimer::singleShot(0, [this] { f->btc_imp_Click(); });
+        QTimer::singleShot(0, f.get(), [this] { f->btc_imp_Click(); });
         f->btc_imp_Click();
         QCOMPARE(messages, QStringList());
         QCOMPARE(pty->lis(), flux_epson(o({27, 64}), 4, 3));

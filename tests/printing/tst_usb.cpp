@@ -185,7 +185,7 @@ private slots:
         QFile(imprimante).open(QIODevice::WriteOnly);
         qputenv("COMMUSB_DEVICE", imprimante.toLocal8Bit());
         // Unplugged while the first feed line lets the window breathe.
-        QTimer::singleShot(0, [&] { QFile::remove(imprimante); });
+        QTimer::singleShot(0, f.get(), [&] { QFile::remove(imprimante); });
         f->btc_imp_Click();
         qunsetenv("COMMUSB_DEVICE");
         // Eight texts and the first feed line went out; the four other feed lines and the four
