@@ -41,17 +41,9 @@ QLibrary &charge()
 {
     if (bibliotheque && bibliotheque->isLoaded())
         return *bibliotheque;
-    QStringList essais;
-    if (QDir::isRelativePath(bibliotheque_commusb) && QCoreApplication::instance()) {
-        const QDir dossier(QCoreApplication::applicationDirPath());
-        essais << dossier.filePath(bibliotheque_commusb);
-#ifdef COMMUSB_DOSSIER_INSTALLE
-        essais << QDir(dossier.filePath(QStringLiteral(COMMUSB_DOSSIER_INSTALLE))).filePath(bibliotheque_commusb);
-#endif
-    }
-    essais << bibliotheque_commusb;
     QString raison;
-    for (const QString &nom : essais) {
+    const QString dossier = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    for (const QString &nom : chemins_commusb(dossier)) {
         auto lib = std::make_unique<QLibrary>(nom);
         if (lib->load()) {
             bibliotheque = std::move(lib);
@@ -72,6 +64,19 @@ Fonction fonction(const char *nom)
 }
 
 } // namespace
+
+QStringList chemins_commusb(const QString &dossier_programme)
+{
+    if (!QDir::isRelativePath(bibliotheque_commusb))
+        return {bibliotheque_commusb};
+    const QDir dossier(dossier_programme);
+    QStringList chemins{dossier.filePath(bibliotheque_commusb)};
+#ifdef COMMUSB_DOSSIER_INSTALLE
+    chemins << QDir::cleanPath(dossier.filePath(QStringLiteral(COMMUSB_DOSSIER_INSTALLE) + u'/' + bibliotheque_commusb));
+#endif
+    chemins << bibliotheque_commusb; // where the system looks
+    return chemins;
+}
 
 void decharge_commusb()
 {

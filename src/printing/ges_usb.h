@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The USB receipt printer library CommUSB, bound by name at the first call of each function so
 // that the program starts and runs without it. Looked for in the program's folder, then where
@@ -9,6 +10,8 @@
 
 // The library's name or path; tests point it elsewhere.
 extern QString bibliotheque_commusb;
+// Where the library is looked for, in order, for a program in the given folder.
+QStringList chemins_commusb(const QString &dossier_programme);
 // Forgets the library and its functions; the next call binds them again.
 void decharge_commusb();
 

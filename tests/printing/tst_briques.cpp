@@ -1,3 +1,4 @@
+#include "printing/ges_usb.h"
 #include "printing/mscomm.h"
 #include "printing/pliage.h"
 #include "printing/ticket.h"
@@ -133,6 +134,15 @@ private slots:
         QCOMPARE(r->parite, QSerialPort::EvenParity);
         QCOMPARE(r->donnees, QSerialPort::Data7);
         QCOMPARE(r->arret, QSerialPort::TwoStop);
+    }
+
+    void ou_chercher_commusb()
+    {
+        bibliotheque_commusb = "CommUSB";
+        QCOMPARE(chemins_commusb("/opt/it/bin"),
+                 QStringList({"/opt/it/bin/CommUSB", "/opt/it/lib/imprimante_ticket/CommUSB", "CommUSB"}));
+        bibliotheque_commusb = "/ailleurs/CommUSB";
+        QCOMPARE(chemins_commusb("/opt/it/bin"), QStringList{"/ailleurs/CommUSB"});
     }
 
     void port_sans_lien()
