@@ -1,3 +1,4 @@
+#include "aides/octets.h"
 #include "app/form1.h"
 #include "app/plateforme_app.h"
 
@@ -18,7 +19,6 @@ using attendus = QMap<QString, QString>;
 
 namespace {
 
-QByteArray r20(const QByteArray &s) { return s.leftJustified(20, ' ', true); }
 
 // What a control shows, by its name; "Option1" is the selected port button, "num_port" the global.
 QString valeur(const Form1 &f, const QString &nom)

@@ -1,3 +1,4 @@
+#include "aides/octets.h"
 #include "app/form1.h"
 #include "app/plateforme_app.h"
 
@@ -17,7 +18,6 @@
 
 namespace {
 
-QByteArray r20(const QByteArray &s) { return s.leftJustified(20, ' ', true); }
 
 // Makes the file one that cannot be opened for writing. Permissions stop everyone but the
 // superuser; for the superuser, a read-only file of the system stands in.

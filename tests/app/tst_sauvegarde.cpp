@@ -1,3 +1,4 @@
+#include "aides/octets.h"
 #include "app/form1.h"
 #include "app/plateforme_app.h"
 
@@ -14,7 +15,6 @@
 
 namespace {
 
-QByteArray r20(const QByteArray &s) { return s.leftJustified(20, ' ', true); }
 
 // Orvalis' own bytes around and inside the printer records.
 const QMap<int, QByteArray> fixture = {

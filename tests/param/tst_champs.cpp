@@ -1,12 +1,9 @@
+#include "aides/octets.h"
 #include "param/champs.h"
 
 #include "commun/echec.h"
 
 #include <QTest>
-
-namespace {
-QByteArray r20(const char *s) { return QByteArray(s).leftJustified(20, ' ', true); }
-}
 
 class tst_champs : public QObject
 {

@@ -1,3 +1,4 @@
+#include "aides/octets.h"
 #include "printing/ges_usb.h"
 #include "printing/mscomm.h"
 #include "printing/pliage.h"
@@ -6,16 +7,6 @@
 #include "commun/echec.h"
 
 #include <QTest>
-
-namespace {
-QByteArray o(std::initializer_list<int> octets)
-{
-    QByteArray b;
-    for (int x : octets)
-        b.append(char(x));
-    return b;
-}
-}
 
 class tst_briques : public QObject
 {

@@ -1,3 +1,4 @@
+#include "aides/octets.h"
 #include "app/form1.h"
 #include "app/plateforme_app.h"
 
@@ -20,13 +21,6 @@
 
 namespace {
 
-QByteArray o(std::initializer_list<int> octets)
-{
-    QByteArray b;
-    for (int x : octets)
-        b.append(char(x));
-    return b;
-}
 
 const QByteArray accents_0 = "Accents :  " + o({233, 32, 232, 32, 234, 32, 224, 32, 231});
 

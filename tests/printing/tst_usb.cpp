@@ -1,3 +1,4 @@
+#include "aides/octets.h"
 #include "app/form1.h"
 #include "app/plateforme_app.h"
 
@@ -17,13 +18,6 @@
 
 namespace {
 
-QByteArray o(std::initializer_list<int> octets)
-{
-    QByteArray b;
-    for (int x : octets)
-        b.append(char(x));
-    return b;
-}
 
 QByteArray ecriture(const QByteArray &octets)
 {
