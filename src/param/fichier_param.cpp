@@ -4,8 +4,13 @@
 #include "commun/echec.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 QByteArray enr_param(longueur_enr, ' ');
 qint16 num_port = 0;
@@ -14,6 +19,7 @@ compteurs_param compteurs;
 namespace {
 
 std::unique_ptr<QFile> fichier;
+QString chemin_ouvert;
 QString raison_fermeture = QStringLiteral("il n'a pas encore été ouvert");
 
 QFile &fichier_ouvert(int n, const char *action)
@@ -32,6 +38,20 @@ QFile &fichier_ouvert(int n, const char *action)
                     .arg(QString::fromUtf8(action)).arg(n).arg(nom_fichier_param, f.errorString()));
 }
 
+// Unix lets a file be deleted or replaced while it is open: what is then written goes nowhere
+// Orvalis will look. Windows refuses to delete a file held open this way.
+bool toujours_en_place(const QFile &f)
+{
+#ifdef Q_OS_UNIX
+    struct stat ouvert, chemin;
+    return ::fstat(f.handle(), &ouvert) == 0 && ::stat(QFile::encodeName(chemin_ouvert).constData(), &chemin) == 0
+           && ouvert.st_dev == chemin.st_dev && ouvert.st_ino == chemin.st_ino;
+#else
+    Q_UNUSED(f);
+    return true;
+#endif
+}
+
 } // namespace
 
 void ouvre_param()
@@ -44,6 +64,7 @@ void ouvre_param()
         raison_fermeture = QStringLiteral("ouverture impossible : %1").arg(f->errorString());
         throw echec(QStringLiteral("Ouverture du fichier %1 impossible : %2").arg(nom_fichier_param, f->errorString()));
     }
+    chemin_ouvert = QFileInfo(*f).absoluteFilePath();
     fichier = std::move(f);
 }
 
@@ -70,6 +91,9 @@ void lit_enr(int n)
 void ecrit_enr(int n)
 {
     QFile &f = fichier_ouvert(n, "Écriture");
+    if (!toujours_en_place(f))
+        throw echec(QStringLiteral("Écriture de l'enregistrement %1 impossible : le fichier %2 a été supprimé ou remplacé depuis son ouverture.")
+                        .arg(n).arg(nom_fichier_param));
     ++compteurs.ecritures;
     const qint64 position = qint64(n - 1) * longueur_enr;
     QByteArray a_ecrire = enr_param.leftJustified(longueur_enr, ' ', true);

@@ -105,6 +105,32 @@ private slots:
         QCOMPARE(d.lit_param(), avant);
     }
 
+    void fichier_supprime_ou_remplace_pendant_la_session_data()
+    {
+        QTest::addColumn<bool>("remplace");
+        QTest::newRow("supprime") << false;
+        QTest::newRow("remplace") << true;
+    }
+    void fichier_supprime_ou_remplace_pendant_la_session()
+    {
+        QFETCH(bool, remplace);
+        dossier_temporaire d;
+        d.ecrit_param({}, 700);
+        Form1 f;
+        f.Form_Load();
+        QFile::remove(d.chemin("w_cai020.wdo"));
+        if (remplace)
+            d.ecrit_param({}, 3);
+        reponses_modales r({});
+        f.btc_Click(2);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].contains("supprimé ou remplacé"));
+        QVERIFY(r.textes_vus.isEmpty());
+        QCOMPARE(QFile::exists(d.chemin("w_cai020.wdo")), remplace);
+        if (remplace)
+            QCOMPARE(d.lit_param(), QByteArray(60, '#'));
+    }
+
     void dossier_ou_rien_ne_se_cree()
     {
         // A directory of the system where no file can be created, whoever runs the test.
