@@ -3,7 +3,6 @@
 #include "commun/plateforme.h"
 
 #include <exception>
-#include <utility>
 
 // Thrown when the same operation of a print has failed three times in a row.
 struct abandon_impression

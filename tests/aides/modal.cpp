@@ -97,13 +97,3 @@ reponses_modales::etape frappe(const QString &texte)
         }
     };
 }
-
-reponses_modales::etape puis(reponses_modales::etape premiere, reponses_modales::etape seconde)
-{
-    return [premiere, seconde](QWidget *d) {
-        QPointer<QWidget> garde(d);
-        premiere(d);
-        if (garde && garde->isVisible())
-            seconde(d);
-    };
-}

@@ -40,4 +40,3 @@ private:
 reponses_modales::etape touche(int cle, const QString &texte = QString());
 reponses_modales::etape clic(const QString &nom_bouton);
 reponses_modales::etape frappe(const QString &texte);
-reponses_modales::etape puis(reponses_modales::etape premiere, reponses_modales::etape seconde);
