@@ -2,14 +2,19 @@
 #include "param/champs.h"
 
 #include "commun/echec.h"
+#include "commun/raison.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 QByteArray enr_param(longueur_enr, ' ');
@@ -32,10 +37,63 @@ QFile &fichier_ouvert(int n, const char *action)
     return *fichier;
 }
 
-[[noreturn]] void echec_es(int n, const char *action, const QFile &f)
+// What a positioned read or write managed, and why it stopped short.
+struct bilan_es
 {
-    throw echec(QStringLiteral("%1 de l'enregistrement %2 de %3 impossible : %4")
-                    .arg(QString::fromUtf8(action)).arg(n).arg(nom_fichier_param, f.errorString()));
+    qint64 nb = 0;
+    QString raison;
+};
+
+// Positioned reads and writes go straight to the system; on Unix the error number gives the
+// reason in French, elsewhere Qt's own words are all there is.
+bilan_es lit_a(QFile &f, qint64 position, char *octets, qint64 nombre)
+{
+#ifdef Q_OS_UNIX
+    for (;;) {
+        const ssize_t lu = ::pread(f.handle(), octets, size_t(nombre), off_t(position));
+        if (lu >= 0)
+            return {lu, {}};
+        if (errno != EINTR)
+            return {-1, raison_systeme(errno)};
+    }
+#else
+    if (!f.seek(position))
+        return {-1, f.errorString()};
+    const qint64 lu = f.read(octets, nombre);
+    return {lu, lu < 0 ? f.errorString() : QString()};
+#endif
+}
+
+bilan_es ecrit_a(QFile &f, qint64 position, const QByteArray &octets)
+{
+#ifdef Q_OS_UNIX
+    bilan_es b;
+    while (b.nb < octets.size()) {
+        const ssize_t n = ::pwrite(f.handle(), octets.constData() + b.nb, size_t(octets.size() - b.nb), off_t(position + b.nb));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // A write that takes nothing without an error is a disk with no room left.
+            b.raison = raison_systeme(n < 0 ? errno : ENOSPC);
+            break;
+        }
+        b.nb += n;
+    }
+    return b;
+#else
+    bilan_es b;
+    if (f.seek(position))
+        b.nb = std::max<qint64>(f.write(octets), 0);
+    if (b.nb < octets.size())
+        b.raison = f.error() == QFileDevice::NoError ? QStringLiteral("le disque est plein") : f.errorString();
+    return b;
+#endif
+}
+
+[[noreturn]] void echec_es(int n, const char *action, const QString &raison)
+{
+    throw echec(QStringLiteral("%1 de l'enregistrement %2 de %3 impossible : %4.")
+                    .arg(QString::fromUtf8(action)).arg(n).arg(nom_fichier_param, raison));
 }
 
 // Unix lets a file be deleted or replaced while it is open: what is then written goes nowhere
@@ -57,14 +115,23 @@ bool toujours_en_place(const QFile &f)
 void ouvre_param()
 {
     fichier.reset();
-    // QFile opens shared for reading and writing on every platform; unbuffered so that each
-    // record goes straight to the system.
+    // Shared for reading and writing on every platform; unbuffered so that each record goes
+    // straight to the system.
     auto f = std::make_unique<QFile>(nom_fichier_param);
-    if (!f->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        raison_fermeture = QStringLiteral("ouverture impossible : %1").arg(f->errorString());
-        throw echec(QStringLiteral("Ouverture du fichier %1 impossible : %2").arg(nom_fichier_param, f->errorString()));
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(nom_fichier_param).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const QString raison = fd < 0 ? raison_systeme(errno) : QString();
+    if (fd >= 0 && !f->open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        ::close(fd);
+#else
+    f->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    const QString raison = f->errorString();
+#endif
+    if (!f->isOpen()) {
+        raison_fermeture = QStringLiteral("ouverture impossible : %1").arg(raison);
+        throw echec(QStringLiteral("Ouverture du fichier %1 impossible : %2.").arg(nom_fichier_param, raison));
     }
-    chemin_ouvert = QFileInfo(*f).absoluteFilePath();
+    chemin_ouvert = QFileInfo(nom_fichier_param).absoluteFilePath();
     fichier = std::move(f);
 }
 
@@ -76,11 +143,10 @@ void lit_enr(int n)
     QByteArray lu(longueur_enr, ' ');
     qint64 nb = 0;
     if (position < f.size()) {
-        if (!f.seek(position))
-            echec_es(n, "Lecture", f);
-        nb = f.read(lu.data(), longueur_enr);
-        if (nb < 0)
-            echec_es(n, "Lecture", f);
+        const bilan_es b = lit_a(f, position, lu.data(), longueur_enr);
+        if (b.nb < 0)
+            echec_es(n, "Lecture", b.raison);
+        nb = b.nb;
     }
     // Past the end, or the tail of a short last record: spaces.
     for (qint64 i = nb; i < longueur_enr; ++i)
@@ -97,6 +163,8 @@ void ecrit_enr(int n)
     ++compteurs.ecritures;
     const qint64 position = qint64(n - 1) * longueur_enr;
     QByteArray a_ecrire = enr_param.leftJustified(longueur_enr, ' ', true);
+    // The gap is sized right before the one write that fills it: Orvalis lengthening the file in
+    // between would see its new bytes covered with spaces. That window is one system call wide.
     qint64 depart = position;
     const qint64 taille = f.size();
     if (taille < position) {
@@ -104,8 +172,16 @@ void ecrit_enr(int n)
         a_ecrire.prepend(QByteArray(position - taille, ' '));
         depart = taille;
     }
-    if (!f.seek(depart) || f.write(a_ecrire) != a_ecrire.size())
-        echec_es(n, "Écriture", f);
+    const bilan_es b = ecrit_a(f, depart, a_ecrire);
+    if (b.nb == a_ecrire.size())
+        return;
+    if (depart < position && b.nb > 0 && f.size() == depart + b.nb) {
+        // A lengthening cut short (a full disk) would leave a torn last record: give the file
+        // back its old length. When its length shows that another program has lengthened it
+        // meanwhile, its bytes are kept and the spaces stay.
+        f.resize(depart);
+    }
+    echec_es(n, "Écriture", b.raison);
 }
 
 void ferme_tout()

@@ -4,13 +4,37 @@
 #include "commun/echec.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 class tst_fichier_param : public QObject
 {
     Q_OBJECT
 private slots:
     void cleanup() { ferme_tout(); }
+
+    void disque_plein_garde_des_enregistrements_entiers()
+    {
+        if (::geteuid() != 0 || QStandardPaths::findExecutable("unshare").isEmpty())
+            QSKIP("un petit système de fichiers à remplir demande root et unshare (util-linux)");
+        QTemporaryDir point;
+        QProcess p;
+        p.start("unshare", {"-m", "--propagation", "private", "sh", "-c",
+                            "mount -t tmpfs -o size=16k tmpfs \"$0\" && cd \"$0\" && exec \"$1\"",
+                            point.path(), DISQUE_PLEIN});
+        QVERIFY(p.waitForFinished(30000));
+        const QStringList lignes = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+        if (p.exitCode() != 0 || lignes.size() < 3)
+            QSKIP(qPrintable("montage impossible ici : " + p.readAllStandardError()));
+        QCOMPARE(lignes[0], QStringLiteral("Écriture de l'enregistrement 694 de w_cai020.wdo impossible : le disque est plein."));
+        QCOMPARE(lignes[1].toInt() % 20, 0); // whole records only
+        QCOMPARE(lignes[1].toInt(), 1000);   // here, its old length
+        QCOMPARE(lignes[2], QStringLiteral("1"));
+    }
 
     void cree_le_fichier_absent_et_lit_des_espaces()
     {
