@@ -13,16 +13,43 @@
 #define ferme_fichier _close
 #define ECRITURE_AJOUT (_O_WRONLY | _O_APPEND | _O_BINARY)
 #else
+#include <poll.h>
 #include <unistd.h>
 #define ouvre_fichier ::open
 #define ecrit_fichier ::write
 #define ferme_fichier ::close
-#define ECRITURE_AJOUT (O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY)
+// Non-blocking: an open never waits (a FIFO without a reader fails at once) and a write that
+// the device cannot take now comes back, so that the wait below stays bounded.
+#define ECRITURE_AJOUT (O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)
 #endif
 
 namespace {
 
 int imprimante = -1;
+
+// A printer that takes no byte for this long is given up.
+constexpr int delai_sans_progres_ms = 3000;
+
+// Waits until the device can take more, at most the time left; false when it never could.
+bool attend_place(int &reste_ms)
+{
+#if defined(_WIN32)
+    (void)reste_ms;
+    return false;
+#else
+    while (reste_ms > 0) {
+        pollfd p{imprimante, POLLOUT, 0};
+        const int tranche = reste_ms < 100 ? reste_ms : 100;
+        const int r = ::poll(&p, 1, tranche);
+        reste_ms -= tranche;
+        if (r > 0)
+            return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+        if (r < 0 && errno != EINTR)
+            return false;
+    }
+    return false;
+#endif
+}
 
 int ouvre(const std::string &chemin)
 {
@@ -52,13 +79,20 @@ int COMMUSB_APPEL WriteUSB(char *octets, int nombre)
     if (imprimante < 0 || nombre < 0 || (nombre > 0 && !octets))
         return -1;
     int ecrits = 0;
+    int reste_ms = delai_sans_progres_ms;
     while (ecrits < nombre) {
         const auto n = ecrit_fichier(imprimante, octets + ecrits, unsigned(nombre - ecrits));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!attend_place(reste_ms))
+                return -1;
+            continue;
+        }
         if (n <= 0)
             return -1;
         ecrits += int(n);
+        reste_ms = delai_sans_progres_ms;
     }
     return ecrits;
 }

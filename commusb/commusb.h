@@ -6,6 +6,8 @@
 // that expect it; the printer is opened for writing only, so it reads nothing and returns -1.
 // The printer is the first of /dev/usb/lp0 to /dev/usb/lp15 that opens for writing, unless
 // COMMUSB_DEVICE names another path. It is opened in append mode, never created or truncated.
+// Nothing waits without bound: the open never waits for the device, and a write that makes no
+// progress for three seconds gives up and returns -1.
 
 #if defined(_WIN32)
 #define COMMUSB_APPEL __stdcall

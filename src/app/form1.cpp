@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QValidator>
 
 namespace {
 
@@ -58,6 +59,18 @@ QLabel *etiquette(QWidget *parent, const QString &nom, const QString &texte,
     return label;
 }
 
+// Lets everything through but line breaks, which become the spaces the box shows.
+class sans_sauts : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &texte, int &) const override
+    {
+        texte = sauts_en_espaces(texte);
+        return Acceptable;
+    }
+};
+
 void fond_jaune(QWidget *controle)
 {
     QPalette p = controle->palette();
@@ -70,6 +83,7 @@ QLineEdit *zone_texte(QWidget *parent, const QString &nom, double gauche, double
 {
     auto *zone = cree<QLineEdit>(parent, nom, gauche, haut, largeur, hauteur);
     fond_jaune(zone);
+    zone->setValidator(new sans_sauts(zone));
     return zone;
 }
 
@@ -427,10 +441,17 @@ void Form1::btc_Click(int)
 
 void Form1::btc_fin_Click()
 {
-    try {
-        if (question(QStringLiteral("Si vous avez modifié le parametrage avez vous pensé à cliquer sur le bouton 'Valider' ?, "
-                                    "si vous ne souhaitez pas enregistrer les modification repondez 'Annuler' !")))
+    if (question(QStringLiteral("Si vous avez modifié le parametrage avez vous pensé à cliquer sur le bouton 'Valider' ?, "
+                                "si vous ne souhaitez pas enregistrer les modification repondez 'Annuler' !"))) {
+        try {
             sauve_param();
+        } catch (const echec &e) {
+            boite_message(QStringLiteral("Le parametrage n'a pas pu être enregistré dans %1 ; le programme reste ouvert.\n\n%2")
+                              .arg(nom_fichier_param, e.texte()));
+            return;
+        }
+    }
+    try {
         if (!question(QStringLiteral("Avez vous connecté une imprimante de caisse sur votre ordinateur ?"))) {
             enr_entier(QStringLiteral("0"));
             ecrit_enr(enr_ticket_vente);

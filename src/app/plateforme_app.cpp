@@ -1,5 +1,6 @@
 #include "app/plateforme_app.h"
 
+#include "commun/plateforme.h"
 #include "param/fichier_param.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@ std::function<void(const QUrl &adresse)> ouvre_adresse = [](const QUrl &adresse)
 };
 
 std::function<void()> fin_programme = [] {
+    arret_demande = true;
     ferme_tout();
     // The event loop returns without handling anything more; the windows go with main().
     QCoreApplication::exit(0);

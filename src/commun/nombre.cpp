@@ -162,3 +162,11 @@ QString sans_espaces(const QString &texte)
         --fin;
     return texte.mid(debut, fin - debut);
 }
+
+QString sauts_en_espaces(QString texte)
+{
+    for (QChar &c : texte)
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    return texte;
+}

@@ -16,3 +16,7 @@ qint32 arrondi_32(double valeur);
 
 // Leading spaces and trailing spaces removed; other blanks are kept, as the stored records expect.
 QString sans_espaces(const QString &texte);
+
+// Each line break of a pasted text as the space a one-line box shows in its place, so that
+// what is stored is what was seen.
+QString sauts_en_espaces(QString texte);

@@ -6,8 +6,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -41,17 +44,17 @@ QLibrary &charge()
 {
     if (bibliotheque && bibliotheque->isLoaded())
         return *bibliotheque;
-    QString raison;
     const QString dossier = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    for (const QString &nom : chemins_commusb(dossier)) {
+    const QStringList chemins = chemins_commusb(dossier);
+    for (const QString &nom : chemins) {
         auto lib = std::make_unique<QLibrary>(nom);
         if (lib->load()) {
             bibliotheque = std::move(lib);
             return *bibliotheque;
         }
-        raison = lib->errorString();
     }
-    throw echec(QStringLiteral("Bibliothèque %1 introuvable : %2").arg(bibliotheque_commusb, raison));
+    throw echec(QStringLiteral("Bibliothèque de l'imprimante USB introuvable : %1 n'est ni dans le dossier du programme ni là où le système cherche ses bibliothèques (cherchée : %2).")
+                    .arg(QFileInfo(QLibrary(bibliotheque_commusb).fileName()).fileName(), chemins.join(QStringLiteral(", "))));
 }
 
 template <typename Fonction>
@@ -114,10 +117,25 @@ int ReadUSB(char *octets, int nombre)
     return liees.lit(octets, nombre);
 }
 
+namespace {
+
+// A call into the library runs beside the window, which keeps answering when the call takes
+// longer than a blink (the library bounds its own waits). The call's failure comes back here.
+template <typename Appel>
+auto hors_fenetre(Appel &&appel) -> decltype(appel())
+{
+    auto resultat = std::async(std::launch::async, std::forward<Appel>(appel));
+    while (resultat.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return resultat.get();
+}
+
+} // namespace
+
 void imprime_usb(QByteArray &texte)
 {
     plie_usb(texte);
-    if (OpenUsbPort() != 1) {
+    if (hors_fenetre([] { return OpenUsbPort(); }) != 1) {
         boite_message(QStringLiteral("Impossible d'ouvrir l'imprimante usb !"));
         return;
     }
@@ -125,6 +143,9 @@ void imprime_usb(QByteArray &texte)
     // own, even for an empty text. Its result is not examined.
     std::vector<char> tampon(texte.begin(), texte.end());
     tampon.push_back('\0');
-    WriteUSB(tampon.data(), int(texte.size()));
-    CloseUsbPort();
+    const int nombre = int(texte.size());
+    hors_fenetre([&] {
+        WriteUSB(tampon.data(), nombre);
+        CloseUsbPort();
+    });
 }

@@ -15,10 +15,12 @@ namespace {
 template <typename Envoi>
 void fin_de_ticket(const fenetre_ticket &f, Envoi &&envoie)
 {
-    const double avances = nombre_avances(f.avance);
-    for (double k = 1; k <= avances; ++k) {
+    const int avances = essaie([&] { return nombre_avances(f.avance); });
+    for (int k = 1; k <= avances; ++k) {
         envoie(ligne_avance);
+        // The window answers between two lines; "Fin" ends the print here.
         QCoreApplication::processEvents();
+        verifie_arret();
     }
     if (f.coupe) {
         for (const QString &champ : f.champs_coupe) {

@@ -1,12 +1,23 @@
 #include "printing/mscomm.h"
 
+#include "printing/piege.h"
+
 #include "commun/echec.h"
 
-#include <QDeadlineTimer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+#endif
 
 std::optional<reglages_ligne> analyse_reglages(const QString &texte)
 {
@@ -14,6 +25,7 @@ std::optional<reglages_ligne> analyse_reglages(const QString &texte)
     if (parties.size() != 4)
         return std::nullopt;
     reglages_ligne r;
+    r.texte = texte;
     bool ok = false;
     r.vitesse = parties[0].toInt(&ok);
     if (!ok || r.vitesse <= 0 || parties[0].startsWith(u'+'))
@@ -67,6 +79,72 @@ QString chemin_port(int numero)
 #endif
 }
 
+QString raison_port(QSerialPort::SerialPortError erreur)
+{
+    switch (erreur) {
+    case QSerialPort::DeviceNotFoundError:
+        return QStringLiteral("aucun port à cet endroit");
+    case QSerialPort::PermissionError:
+        return QStringLiteral("accès refusé, ou port déjà utilisé par un autre programme");
+    case QSerialPort::OpenError:
+        return QStringLiteral("le port est déjà ouvert");
+    case QSerialPort::ResourceError:
+        return QStringLiteral("le port a disparu (imprimante débranchée ?)");
+    case QSerialPort::WriteError:
+        return QStringLiteral("le port refuse l'écriture");
+    case QSerialPort::ReadError:
+        return QStringLiteral("le port ne répond plus (imprimante débranchée ?)");
+    case QSerialPort::UnsupportedOperationError:
+        return QStringLiteral("le port ne prend pas en charge ce réglage");
+    case QSerialPort::TimeoutError:
+        return QStringLiteral("le port n'a pas répondu à temps");
+    case QSerialPort::NotOpenError:
+        return QStringLiteral("le port n'est pas ouvert");
+    default:
+        return QStringLiteral("erreur du port n° %1").arg(int(erreur));
+    }
+}
+
+QStringList dossiers_verrous = {QStringLiteral("/var/lock"), QStringLiteral("/run/lock")};
+
+qint64 programme_verrou(const QString &peripherique)
+{
+#ifdef Q_OS_UNIX
+    // Modem and terminal programs lock /dev/ttyS0 as LCK..ttyS0; Qt locks /dev/pts/3 as LCK..pts_3.
+    QStringList noms{QFileInfo(peripherique).fileName()};
+    if (peripherique.startsWith(QLatin1String("/dev/")))
+        noms << peripherique.mid(5).replace(u'/', u'_');
+    noms.removeDuplicates();
+    for (const QString &dossier : dossiers_verrous) {
+        for (const QString &nom : noms) {
+            QFile verrou(QDir(dossier).filePath(QStringLiteral("LCK..") + nom));
+            if (!verrou.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray contenu = verrou.read(64);
+            qint64 pid = 0;
+            if (contenu.size() == 4 && !contenu.contains('\n')) {
+                // The oldest form: the process number as a binary int.
+                qint32 binaire = 0;
+                std::copy(contenu.begin(), contenu.end(), reinterpret_cast<char *>(&binaire));
+                pid = binaire;
+            } else {
+                pid = contenu.split('\n').value(0).trimmed().toLongLong();
+            }
+            if (pid <= 0 || pid == ::getpid())
+                continue;
+            if (::kill(pid_t(pid), 0) == 0 || errno == EPERM)
+                return pid;
+            // Its program is gone: the lock is stale, as every locking program agrees.
+            verrou.close();
+            QFile::remove(verrou.fileName());
+        }
+    }
+#else
+    Q_UNUSED(peripherique);
+#endif
+    return 0;
+}
+
 MSComm::MSComm() = default;
 
 MSComm::~MSComm()
@@ -95,7 +173,8 @@ void MSComm::PortOpen(bool ouvert)
         return;
     if (!ouvert) {
         try {
-            attend_envoi(m_port.bytesToWrite());
+            m_reprise.clear();
+            attend_envoi();
         } catch (const echec &) {
             abandonne();
             throw;
@@ -103,10 +182,17 @@ void MSComm::PortOpen(bool ouvert)
         m_port.close();
         return;
     }
-    m_port.setPortName(chemin_port(m_numero));
-    if (!m_port.open(QIODevice::ReadWrite))
-        throw echec(QStringLiteral("Ouverture du port Com %1 (%2) impossible : %3")
-                        .arg(m_numero).arg(m_port.portName(), m_port.errorString()));
+    const QString peripherique = chemin_port(m_numero);
+    m_port.setPortName(peripherique);
+    m_reprise.clear();
+    if (const qint64 pid = programme_verrou(peripherique))
+        throw echec(QStringLiteral("Ouverture du port Com %1 (%2) impossible : le port est utilisé par le programme n° %3.")
+                        .arg(m_numero).arg(peripherique).arg(pid));
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        const QString raison = raison_port(m_port.error());
+        m_port.clearError();
+        throw echec(QStringLiteral("Ouverture du port Com %1 (%2) impossible : %3.").arg(m_numero).arg(peripherique, raison));
+    }
     try {
         applique(m_reglages);
     } catch (const echec &) {
@@ -129,9 +215,9 @@ void MSComm::applique(const reglages_ligne &r)
 {
     if (!m_port.setBaudRate(r.vitesse) || !m_port.setParity(r.parite) || !m_port.setDataBits(r.donnees)
         || !m_port.setStopBits(r.arret) || !m_port.setFlowControl(QSerialPort::NoFlowControl)) {
-        const QString raison = m_port.errorString();
+        const QString raison = raison_port(m_port.error());
         m_port.clearError();
-        throw echec(QStringLiteral("Le port refuse ces réglages : %1").arg(raison));
+        throw echec(QStringLiteral("Le port Com %1 refuse les réglages « %2 » : %3.").arg(m_numero).arg(r.texte, raison));
     }
 }
 
@@ -141,31 +227,59 @@ void MSComm::Output(const QByteArray &octets)
         throw echec(QStringLiteral("Écriture impossible : le port n'est pas ouvert."));
     if (octets.isEmpty())
         return;
+    if (!m_reprise.isNull() && octets == m_reprise) {
+        // The same text again after a stall: what the printer took is gone, the rest still waits
+        // in the port's queue. Sending it again would print its beginning twice.
+        m_reprise.clear();
+        attend_envoi();
+        return;
+    }
+    if (!m_reprise.isNull()) {
+        m_port.clear(QSerialPort::Output);
+        m_reprise.clear();
+    }
     m_port.clearError();
     if (m_port.write(octets) != octets.size()) {
-        const QString raison = m_port.errorString();
+        const QString raison = raison_port(m_port.error());
         m_port.clear(QSerialPort::Output);
-        throw echec(QStringLiteral("Écriture refusée par le port : %1").arg(raison));
+        m_port.clearError();
+        throw echec(QStringLiteral("Écriture refusée par le port : %1.").arg(raison));
     }
-    attend_envoi(octets.size());
+    try {
+        attend_envoi();
+    } catch (const echec &) {
+        if (m_port.bytesToWrite() > 0)
+            m_reprise = octets;
+        throw;
+    }
 }
 
-void MSComm::attend_envoi(qint64 nb_octets)
+void MSComm::attend_envoi()
 {
-    // What the line needs at its speed (10 bits a byte), twice over, plus a second.
-    const qint64 delai = 1000 + 2 * nb_octets * 10 * 1000 / std::max(m_reglages.vitesse, 1);
-    const QDeadlineTimer limite(delai);
-    while (m_port.bytesToWrite() > 0) {
-        const qint64 reste = limite.remainingTime();
-        if (reste <= 0 || (!m_port.waitForBytesWritten(int(std::min<qint64>(reste, 500)))
-                           && m_port.error() != QSerialPort::NoError && m_port.error() != QSerialPort::TimeoutError)) {
-            const QString raison = reste <= 0 ? QStringLiteral("l'imprimante ne prend plus les données") : m_port.errorString();
+    // Bounded by progress, not by size: a slow line may take long, a printer that takes
+    // nothing for delai_sans_progres is stalled. The window keeps answering meanwhile.
+    QElapsedTimer depuis_progres;
+    depuis_progres.start();
+    qint64 reste = m_port.bytesToWrite();
+    while (reste > 0) {
+        m_port.waitForBytesWritten(50);
+        if (m_port.error() != QSerialPort::NoError && m_port.error() != QSerialPort::TimeoutError) {
+            const QString raison = raison_port(m_port.error());
             m_port.clear(QSerialPort::Output);
             m_port.clearError();
-            throw echec(QStringLiteral("Écriture interrompue : %1").arg(raison));
+            throw echec(QStringLiteral("Écriture interrompue : %1.").arg(raison));
         }
-        if (m_port.error() == QSerialPort::TimeoutError)
-            m_port.clearError();
+        m_port.clearError();
+        // Clicks, repaints and "Fin" are handled between two slices of the wait.
+        QCoreApplication::processEvents();
+        verifie_arret();
+        const qint64 maintenant = m_port.bytesToWrite();
+        if (maintenant < reste)
+            depuis_progres.restart();
+        reste = maintenant;
+        if (reste > 0 && depuis_progres.elapsed() >= delai_sans_progres)
+            throw echec(QStringLiteral("Écriture interrompue : l'imprimante ne prend plus les données depuis %1 s (%2 octets en attente).")
+                            .arg(delai_sans_progres / 1000.0, 0, 'g', 3).arg(reste));
     }
 }
 
@@ -173,6 +287,7 @@ void MSComm::abandonne()
 {
     // Closing drops what the port has not taken yet; what it took stays queued in the system
     // and still goes out.
+    m_reprise.clear();
     if (m_port.isOpen())
         m_port.close();
 }

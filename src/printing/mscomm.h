@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSerialPort>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -14,12 +15,22 @@ struct reglages_ligne
     QSerialPort::Parity parite;
     QSerialPort::DataBits donnees;
     QSerialPort::StopBits arret;
+    QString texte; // as typed, for the messages
 };
 std::optional<reglages_ligne> analyse_reglages(const QString &texte);
 
 // The device behind "Com n": COMn on Windows; elsewhere the device that the link com<n> in the
 // user's configuration folder (imprimante_ticket/ports) names, else /dev/ttyS<n-1>.
 QString chemin_port(int numero);
+
+// The French words for what the port reports; Qt's own strings are English.
+QString raison_port(QSerialPort::SerialPortError erreur);
+
+// Where lock files of serial devices are looked for, in the traditional LCK..<device> form.
+extern QStringList dossiers_verrous;
+// The live program that holds a lock on the device, 0 for none; a lock whose program is gone
+// is removed.
+qint64 programme_verrou(const QString &peripherique);
 
 // The serial component the test print drives: a port number, open and close, line settings,
 // and Output, which returns once the port has taken every byte. Each refusal throws echec.
@@ -37,13 +48,18 @@ public:
     void Settings(const QString &texte);
     void Output(const QByteArray &octets);
 
+    // How long the printer may take no byte at all before a write is given up.
+    int delai_sans_progres = 5000;
+
     // Closes at once, giving up what the port has not taken yet; used when a print is abandoned.
     void abandonne();
 
 private:
     void applique(const reglages_ligne &r);
-    void attend_envoi(qint64 nb_octets);
+    void attend_envoi();
     QSerialPort m_port;
+    // A text whose sending stalled, its rest still queued: sent again, only the rest goes.
+    QByteArray m_reprise;
     int m_numero = 1;
-    reglages_ligne m_reglages{9600, QSerialPort::NoParity, QSerialPort::Data8, QSerialPort::OneStop};
+    reglages_ligne m_reglages{9600, QSerialPort::NoParity, QSerialPort::Data8, QSerialPort::OneStop, QStringLiteral("9600,n,8,1")};
 };

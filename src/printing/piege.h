@@ -1,24 +1,32 @@
 #pragma once
 
+#include "commun/echec.h"
 #include "commun/plateforme.h"
 
-#include <exception>
-
-// Thrown when the same operation of a print has failed three times in a row.
+// Ends a print at once: the same operation has failed three times in a row, or the program is
+// ending. Not an echec, so that no trap can mistake it for one more failure to try again.
 struct abandon_impression
 {
 };
 
-// The print trap: a failed operation shows "Erreur de port" and is tried again; the third
-// failure in a row abandons the print.
+// Called by every wait of a print: the end of the program must not wait for the printer.
+inline void verifie_arret()
+{
+    if (arret_demande)
+        throw abandon_impression{};
+}
+
+// The print trap: a failed operation shows "Erreur de port", followed by its reason, and is
+// tried again; the third failure in a row abandons the print.
 template <typename Operation>
 auto essaie(Operation &&operation) -> decltype(operation())
 {
     for (int essai = 1;; ++essai) {
         try {
             return operation();
-        } catch (const std::exception &) {
-            boite_message(QStringLiteral("Erreur de port"));
+        } catch (const echec &e) {
+            boite_message(QStringLiteral("Erreur de port\n\n") + e.texte());
+            verifie_arret();
             if (essai == 3)
                 throw abandon_impression{};
         }

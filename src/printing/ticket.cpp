@@ -5,6 +5,11 @@
 
 namespace {
 
+echec hors_bornes(const QString &boite, const QString &texte)
+{
+    return echec(QStringLiteral("%1 : %2 n'est pas entre 0 et %3.").arg(boite, sans_espaces(texte)).arg(plus_grand_nombre));
+}
+
 char octet(const QString &texte)
 {
     const qint32 valeur = arrondi_32(nombre_en_tete(texte));
@@ -34,15 +39,21 @@ QByteArray octet_coupe(const QString &champ)
 
 QByteArray marge(const QString &texte)
 {
-    const qint32 espaces = arrondi_32(nombre_en_tete(texte));
-    if (espaces < 0)
-        throw echec(QStringLiteral("Marge négative : %1.").arg(espaces));
+    const double valeur = nombre_en_tete(texte);
+    // Rounded only once known to be small: a huge margin must never become a huge buffer.
+    const int espaces = valeur >= -0.5 && valeur <= plus_grand_nombre ? arrondi_32(valeur) : -1;
+    if (espaces < 0 || espaces > plus_grand_nombre)
+        throw hors_bornes(QStringLiteral("Marge gauche"), texte);
     return QByteArray(espaces, ' ');
 }
 
-double nombre_avances(const QString &texte)
+int nombre_avances(const QString &texte)
 {
-    return nombre_en_tete(texte);
+    const double valeur = nombre_en_tete(texte);
+    if (!(valeur < plus_grand_nombre + 1))
+        throw hors_bornes(QStringLiteral("Lignes d'avance"), texte);
+    // k = 1, 2, ... while k is at most the number: 2.7 gives two lines, below 1 none.
+    return valeur < 1 ? 0 : int(valeur);
 }
 
 QString texte_reglages(const QStringList &reglages)

@@ -28,10 +28,15 @@ struct fenetre_ticket
 QByteArray sequence_codes(const QStringList &champs);
 // The first three characters of a cut field: nothing when blank, else one byte. Throws echec.
 QByteArray octet_coupe(const QString &champ);
-// As many spaces as the margin says. Throws echec when negative or too large.
+// The largest margin and the most feed lines a ticket takes: what one byte counts, as an
+// ESC/POS feed command does. Beyond, a print would run for days and fill the memory.
+inline constexpr int plus_grand_nombre = 255;
+
+// As many spaces as the margin says, 0 to 255. Throws echec otherwise.
 QByteArray marge(const QString &texte);
 // Feed lines asked for: the leading number, not rounded; k = 1, 2, ... while k <= it.
-double nombre_avances(const QString &texte);
+// Throws echec above 255.
+int nombre_avances(const QString &texte);
 // The line settings text: the four boxes trimmed, joined by ",".
 QString texte_reglages(const QStringList &reglages);
 

@@ -8,6 +8,7 @@
 #include "param/fichier_param.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -165,6 +166,40 @@ private slots:
         QCOMPARE(enregistrement(apres, 19), enregistrer ? r20("6") : r20("9"));
         QCOMPARE(fins, 1);
         QVERIFY(messages.isEmpty());
+    }
+
+    void saut_de_ligne_colle_devient_espace()
+    {
+        dossier_temporaire d;
+        d.ecrit_param(fixture_complete());
+        Form1 f;
+        f.Form_Load();
+        f.Text1->clear();
+        f.Text1->insert("12\n34"); // as a paste does
+        f.Text2[0]->clear();
+        f.Text2[0]->insert("2\r\n7");
+        QCOMPARE(f.Text1->text(), QString("12 34"));
+        reponses_modales r({oui});
+        f.btc_Click(2);
+        QCOMPARE(enregistrement(d.lit_param(), 19), r20("12 34"));
+        QCOMPARE(enregistrement(d.lit_param(), 27).left(4), QByteArray("2  :"));
+    }
+
+    // Leaving names what failed: the settings when saving them fails, not the answers.
+    void quitter_nomme_ce_qui_a_echoue()
+    {
+        dossier_temporaire d;
+        d.ecrit_param(fixture_complete());
+        Form1 f;
+        f.Form_Load();
+        QFile::remove(d.chemin("w_cai020.wdo")); // the settings cannot go where they were read
+        reponses_modales r({oui});
+        f.btc_fin_Click();
+        QCOMPARE(r.restantes(), 0);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith("Le parametrage n'a pas pu être enregistré dans w_cai020.wdo"), qPrintable(messages[0]));
+        QVERIFY(messages[0].contains("enregistrement 27"));
+        QCOMPARE(fins, 0);
     }
 
     void echec_signale_sans_quitter()

@@ -86,11 +86,44 @@ private slots:
         QCOMPARE(octet_coupe(" "), QByteArray());
         QCOMPARE(octet_coupe(" 7"), o({7}));
         QVERIFY_THROWS_EXCEPTION(echec, octet_coupe("999"));
-        QCOMPARE(marge("4"), QByteArray(4, ' '));
-        QCOMPARE(marge("abc"), QByteArray());
-        QVERIFY_THROWS_EXCEPTION(echec, marge("-1"));
-        QCOMPARE(nombre_avances("2.7"), 2.7);
         QCOMPARE(texte_reglages({" 9600 ", "n", "8", "1"}), QString("9600,n,8,1"));
+    }
+
+    // Margin and feed lines are bounded like a code: one byte's worth.
+    void bornes_data()
+    {
+        QTest::addColumn<QString>("boite");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<int>("attendu"); // -1: refused
+        QTest::newRow("marge 4") << "marge" << "4" << 4;
+        QTest::newRow("marge vide") << "marge" << "abc" << 0;
+        QTest::newRow("marge -0.5") << "marge" << "-0.5" << 0;
+        QTest::newRow("marge 255") << "marge" << "255" << 255;
+        QTest::newRow("marge 255.5") << "marge" << "255.5" << -1;
+        QTest::newRow("marge 256") << "marge" << "256" << -1;
+        QTest::newRow("marge -1") << "marge" << "-1" << -1;
+        QTest::newRow("marge deux milliards") << "marge" << "2000000000" << -1;
+        QTest::newRow("avances 2.7") << "avances" << "2.7" << 2;
+        QTest::newRow("avances -3") << "avances" << "-3" << 0;
+        QTest::newRow("avances 255.9") << "avances" << "255.9" << 255;
+        QTest::newRow("avances 256") << "avances" << "256" << -1;
+        QTest::newRow("avances 1E9") << "avances" << "1E9" << -1;
+        QTest::newRow("avances 400 neufs") << "avances" << QString(400, '9') << -1;
+    }
+    void bornes()
+    {
+        QFETCH(QString, boite);
+        QFETCH(QString, texte);
+        QFETCH(int, attendu);
+        const bool marges = boite == "marge";
+        try {
+            const int n = marges ? int(marge(texte).size()) : nombre_avances(texte);
+            QCOMPARE(n, attendu);
+        } catch (const echec &e) {
+            QCOMPARE(attendu, -1);
+            QVERIFY2(e.texte().startsWith(marges ? "Marge gauche : " : "Lignes d'avance : "), qPrintable(e.texte()));
+            QVERIFY(e.texte().endsWith(" n'est pas entre 0 et 255."));
+        }
     }
 
     void reglages_data()

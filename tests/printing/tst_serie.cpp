@@ -1,3 +1,4 @@
+#include "aides/messages.h"
 #include "aides/octets.h"
 #include "app/form1.h"
 #include "app/plateforme_app.h"
@@ -7,6 +8,7 @@
 #include "commun/plateforme.h"
 #include "param/fichier_param.h"
 #include "printing/ges_usb.h"
+#include "printing/mscomm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +19,12 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -184,7 +191,7 @@ private slots:
         QFETCH(QString, texte);
         f->findChild<QLineEdit *>(controle)->setText(texte);
         f->btc_imp_Click();
-        QCOMPARE(messages, QStringList(3, "Erreur de port"));
+        QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port"));
         QVERIFY(!f->MSComm1.PortOpen());
         QTEST(pty->lis(), "avant");
         // The next print, once the box is mended, goes through.
@@ -212,7 +219,7 @@ private slots:
         QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + "/imprimante_ticket/ports/com3");
         QFile::link("/nonexistent/port", qEnvironmentVariable("XDG_CONFIG_HOME") + "/imprimante_ticket/ports/com3");
         f->btc_imp_Click();
-        QCOMPARE(messages, QStringList(3, "Erreur de port"));
+        QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port"));
         QVERIFY(!f->MSComm1.PortOpen());
     }
 
@@ -224,7 +231,7 @@ private slots:
         }
         num_port = 0;
         f->btc_imp_Click();
-        QCOMPARE(messages, QStringList(3, "Erreur de port"));
+        QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port"));
         QCOMPARE(pty->lis(), QByteArray());
     }
 
@@ -237,7 +244,7 @@ private slots:
             autre.close(); // the other program lets go while the message shows
         };
         f->btc_imp_Click();
-        QCOMPARE(messages, QStringList{"Erreur de port"});
+        QCOMPARE(premieres_lignes(messages), QStringList{"Erreur de port"});
         QCOMPARE(pty->lis(), flux_epson());
     }
 
@@ -246,7 +253,7 @@ private slots:
         QSerialPort autre(pty->esclave());
         QVERIFY(autre.open(QIODevice::ReadWrite));
         f->btc_imp_Click();
-        QCOMPARE(messages, QStringList(3, "Erreur de port"));
+        QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port"));
         QCOMPARE(pty->lis(), QByteArray());
         QVERIFY(!f->MSComm1.PortOpen());
     }
@@ -256,23 +263,112 @@ private slots:
         f->Text4->setText("50");
         QTimer::singleShot(0, f.get(), [this] { pty->ferme_maitre(); });
         f->btc_imp_Click();
-        QCOMPARE(messages, QStringList(3, "Erreur de port"));
+        QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port"));
         QVERIFY(!f->MSComm1.PortOpen());
     }
 
-    void imprimante_qui_ne_lit_plus()
+    // The printer stops reading: what the terminal holds is filled before the print starts.
+    QByteArray remplit_le_terminal()
     {
-        // A line far longer than the terminal holds, and nobody reading: the bounded wait runs
-        // out on each try, then the print is abandoned with the port closed.
-        f->Text6[0]->setText("4000000");
-        f->Text1->setText("300000");
+        const int fd = pty->esclave_fd();
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        QByteArray bourrage;
+        const QByteArray bloc(256, 'z');
+        while (::write(fd, bloc.constData(), size_t(bloc.size())) == bloc.size())
+            bourrage += bloc;
+        return bourrage;
+    }
+
+    void imprimante_qui_ne_lit_plus_puis_reprend()
+    {
+        const QByteArray bourrage = remplit_le_terminal();
+        f->MSComm1.delai_sans_progres = 300;
+        int battements = 0, battements_au_message = -1;
+        QTimer pouls;
+        connect(&pouls, &QTimer::timeout, [&] { ++battements; });
+        pouls.start(20);
+        QByteArray lu;
+        boite_message = [&](const QString &t) {
+            messages << t;
+            battements_au_message = battements;
+            lu += pty->lis(); // the printer reads again
+        };
+        f->btc_imp_Click();
+        lu += pty->lis();
+        QCOMPARE(premieres_lignes(messages), QStringList{"Erreur de port"});
+        QVERIFY2(messages[0].contains("l'imprimante ne prend plus les données"), qPrintable(messages[0]));
+        QVERIFY(battements_au_message > 0); // the window answered during the wait
+        // Once each: what the port had taken before the stall is not sent again.
+        QCOMPARE(lu.size(), bourrage.size() + flux_epson().size());
+        QCOMPARE(lu.mid(bourrage.size()), flux_epson());
+    }
+
+    void imprimante_qui_ne_lit_plus_du_tout()
+    {
+        remplit_le_terminal();
+        f->MSComm1.delai_sans_progres = 200;
+        f->btc_imp_Click();
+        QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port"));
+        QVERIFY(!f->MSComm1.PortOpen());
+    }
+
+    // Fin during a wait ends the print at once: the port is closed without waiting on the printer.
+    void fin_pendant_une_attente()
+    {
+        remplit_le_terminal();
+        f->MSComm1.delai_sans_progres = 60000;
+        QTimer::singleShot(100, f.get(), [] { arret_demande = true; });
         QElapsedTimer chrono;
         chrono.start();
         f->btc_imp_Click();
-        QCOMPARE(messages, QStringList(3, "Erreur de port"));
+        QVERIFY(messages.isEmpty());
         QVERIFY(!f->MSComm1.PortOpen());
-        QVERIFY(pty->lis().startsWith(o({27, 64, 27, 116, 16}) + "    "));
-        qInfo("abandon après %lld ms", chrono.elapsed());
+        QVERIFY(chrono.elapsed() < 30000);
+        arret_demande = false;
+    }
+
+    // A lock in the traditional form (the process number in ten characters) is respected when
+    // its program lives, and removed when it is gone.
+    void verrou_traditionnel_data()
+    {
+        QTest::addColumn<bool>("vivant");
+        QTest::newRow("programme vivant") << true;
+        QTest::newRow("programme disparu") << false;
+    }
+    void verrou_traditionnel()
+    {
+        QFETCH(bool, vivant);
+        QTemporaryDir verrous;
+        const QStringList anciens = dossiers_verrous;
+        dossiers_verrous = {verrous.path()};
+        QProcess autre;
+        autre.start("sleep", {"30"});
+        QVERIFY(autre.waitForStarted());
+        qint64 pid = autre.processId();
+        if (!vivant) {
+            autre.kill();
+            autre.waitForFinished();
+        }
+        const QString nom = verrous.filePath("LCK.." + pty->esclave().mid(5).replace('/', '_'));
+        QFile verrou(nom);
+        QVERIFY(verrou.open(QIODevice::WriteOnly));
+        verrou.write(QString("%1\n").arg(pid, 10).toLatin1());
+        verrou.close();
+
+        f->btc_imp_Click();
+        dossiers_verrous = anciens;
+        if (vivant) {
+            QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port"));
+            QVERIFY2(messages[0].contains(QString("le port est utilisé par le programme n° %1").arg(pid)), qPrintable(messages[0]));
+            QVERIFY(QFile::exists(nom));
+            QCOMPARE(pty->lis(), QByteArray());
+            autre.kill();
+            autre.waitForFinished();
+        } else {
+            QCOMPARE(messages, QStringList());
+            QVERIFY(!QFile::exists(nom));
+            QCOMPARE(pty->lis(), flux_epson());
+        }
     }
 
     void seconde_impression_refusee_pendant_les_avances()
@@ -293,7 +389,7 @@ private slots:
         f->Option1[7]->setChecked(true);
         num_port = 3;
         f->btc_imp_Click();
-        QCOMPARE(messages, QStringList(3, "Erreur de port")); // the library is missing
+        QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port")); // the library is missing
         QCOMPARE(num_port, qint16(3));
         QCOMPARE(f->mode_accents, qint16(2));
         QCOMPARE(pty->lis(), QByteArray());

@@ -1,3 +1,4 @@
+#include "aides/messages.h"
 #include "aides/octets.h"
 #include "app/form1.h"
 #include "app/plateforme_app.h"
@@ -14,7 +15,12 @@
 #include <QLibrary>
 #include <QLineEdit>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -126,7 +132,7 @@ private slots:
         bibliotheque_commusb = dossier->chemin("nulle-part/CommUSB");
         decharge_commusb();
         f->btc_imp_Click();
-        QCOMPARE(messages, QStringList(3, "Erreur de port"));
+        QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port"));
         QCOMPARE(journal(), QByteArray());
     }
 
@@ -135,14 +141,14 @@ private slots:
         bibliotheque_commusb = QStringLiteral(FAUX_COMMUSB_INCOMPLET);
         decharge_commusb();
         f->btc_imp_Click();
-        QCOMPARE(messages, QStringList(3, "Erreur de port"));
+        QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port"));
     }
 
     void code_hors_limites()
     {
         f->Text9[0]->setText("300");
         f->btc_imp_Click();
-        QCOMPARE(messages, QStringList(3, "Erreur de port"));
+        QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port"));
         QCOMPARE(journal(), journal_de(textes_epson.mid(0, 2)));
     }
 
@@ -186,6 +192,50 @@ private slots:
         // texts of the cut find no printer, and none is created.
         QCOMPARE(messages, QStringList(8, "Impossible d'ouvrir l'imprimante usb !"));
         QVERIFY(!QFile::exists(imprimante));
+    }
+
+    void fifo_sans_lecteur_refuse_a_l_ouverture()
+    {
+        bibliotheque_commusb = QStringLiteral(VRAIE_COMMUSB);
+        decharge_commusb();
+        const QString fifo = dossier->chemin("fifo");
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        qputenv("COMMUSB_DEVICE", QFile::encodeName(fifo));
+        f->Text4->setText("0");
+        f->Check1->setChecked(false);
+        f->btc_imp_Click(); // would never return if the open waited for a reader
+        qunsetenv("COMMUSB_DEVICE");
+        QCOMPARE(messages, QStringList(8, "Impossible d'ouvrir l'imprimante usb !"));
+    }
+
+    // A device that stops taking data: the write gives up within its bound and the window
+    // keeps answering meanwhile.
+    void peripherique_qui_ne_prend_plus()
+    {
+        bibliotheque_commusb = QStringLiteral(VRAIE_COMMUSB);
+        decharge_commusb();
+        const QString fifo = dossier->chemin("fifo");
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        const int lecteur = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK); // never reads
+        QVERIFY(lecteur >= 0);
+        const int capacite = ::fcntl(lecteur, F_SETPIPE_SZ, 4096);
+        QVERIFY(capacite > 0 && capacite < 30000);
+        qputenv("COMMUSB_DEVICE", QFile::encodeName(fifo));
+        QByteArray gros(capacite + 4096, 'x');
+        int battements = 0;
+        QTimer pouls;
+        connect(&pouls, &QTimer::timeout, [&] { ++battements; });
+        pouls.start(20);
+        QElapsedTimer chrono;
+        chrono.start();
+        QByteArray texte = gros;
+        imprime_usb(texte); // opens, writes, closes
+        const qint64 duree = chrono.elapsed();
+        qunsetenv("COMMUSB_DEVICE");
+        ::close(lecteur);
+        QVERIFY(messages.isEmpty());
+        QVERIFY(battements > 10);
+        qInfo("écriture abandonnée après %lld ms", duree);
     }
 
 private:

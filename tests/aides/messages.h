@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringList>
+
+// The first line of each message: the designed text, before the reason that follows it.
+inline QStringList premieres_lignes(const QStringList &messages)
+{
+    QStringList lignes;
+    for (const QString &m : messages)
+        lignes << m.section(u'\n', 0, 0);
+    return lignes;
+}
