@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -274,8 +275,19 @@ private slots:
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         QByteArray bourrage;
         const QByteArray bloc(256, 'z');
-        while (::write(fd, bloc.constData(), size_t(bloc.size())) == bloc.size())
-            bourrage += bloc;
+        // The kernel moves what was written towards the master a moment later: full means
+        // refused for a while.
+        QElapsedTimer refus;
+        refus.start();
+        while (refus.elapsed() < 100) {
+            const ssize_t n = ::write(fd, bloc.constData(), size_t(bloc.size()));
+            if (n > 0) {
+                bourrage += bloc.left(n);
+                refus.restart();
+            } else {
+                QThread::msleep(5);
+            }
+        }
         return bourrage;
     }
 
