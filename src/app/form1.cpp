@@ -11,6 +11,7 @@
 #include "dialogs/module1.h"
 #include "param/champs.h"
 #include "param/fichier_param.h"
+#include "param/sortie.h"
 #include "printing/impression.h"
 
 #include <QApplication>
@@ -452,25 +453,10 @@ void Form1::btc_fin_Click()
         }
     }
     try {
-        if (!question(QStringLiteral("Avez vous connecté une imprimante de caisse sur votre ordinateur ?"))) {
-            enr_entier(QStringLiteral("0"));
-            ecrit_enr(enr_ticket_vente);
-            enr_param = enr_port_sortie(QStringLiteral("00"), num_port);
-            ecrit_enr(enr_port);
-            enr_entier(QStringLiteral(" "));
-            ecrit_enr(enr_usb);
-        } else {
-            if (!Check2->isChecked()) {
-                enr_param = enr_port_sortie(QStringLiteral("01"), num_port);
-                ecrit_enr(enr_port);
-            } else {
-                enr_entier(QStringLiteral("-1"));
-                ecrit_enr(enr_usb);
-            }
-            const bool a_chaque_vente = question(QStringLiteral("Voulez-vous imprimer un ticket à chaque vente ?"));
-            enr_entier(a_chaque_vente ? QStringLiteral("-1") : QStringLiteral("0"));
-            ecrit_enr(enr_ticket_vente);
-        }
+        const bool branchee = question(QStringLiteral("Avez vous connecté une imprimante de caisse sur votre ordinateur ?"));
+        // Only asked with a printer; the record says no ticket without one.
+        const bool a_chaque_vente = branchee && question(QStringLiteral("Voulez-vous imprimer un ticket à chaque vente ?"));
+        ecrit_reponses_sortie(branchee, Check2->isChecked(), a_chaque_vente);
     } catch (const echec &e) {
         boite_message(QStringLiteral("Les réponses n'ont pas pu être enregistrées dans %1 ; le programme reste ouvert.\n\n%2")
                           .arg(nom_fichier_param, e.texte()));

@@ -1,0 +1,321 @@
+#include "app/ligne_commande.h"
+#include "app/form1.h"
+
+#include "commun/echec.h"
+#include "commun/plateforme.h"
+#include "param/fichier_param.h"
+#include "param/sortie.h"
+#include "printing/mscomm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTextStream>
+
+#include <array>
+
+namespace {
+
+struct option_cli
+{
+    QStringList noms;
+    QString valeur; // empty for a switch
+    QString aide;
+};
+
+const std::array<option_cli, 19> options = {{
+    {{"h", "help", "aide"}, {}, "Affiche cette aide."},
+    {{"v", "version"}, {}, "Affiche la version."},
+    {{"afficher"}, {}, "Affiche les réglages de l'imprimante lus dans le fichier, un par ligne."},
+    {{"modele"}, "MODÈLE", "Remplit les réglages d'un modèle : citizen-serie, citizen-usb, epson ou metapace."},
+    {{"port"}, "N", "Port série Com N, de 1 à 12."},
+    {{"usb"}, {}, "Imprimante USB (au lieu du port série)."},
+    {{"vitesse"}, "BAUDS", "Vitesse de la ligne série (1200, 9600, 115200…)."},
+    {{"parite"}, "P", "Parité : n, e, o, m ou s."},
+    {{"bits"}, "N", "Bits de données, de 5 à 8."},
+    {{"stop"}, "N", "Bits de stop : 1, 1.5 ou 2."},
+    {{"accents"}, "0|1|2", "Accents : 0 normaux, 1 sans accents, 2 jeux internationaux."},
+    {{"marge"}, "N", "Marge gauche du ticket en caractères, de 0 à 255."},
+    {{"avance"}, "N", "Lignes d'avance en fin de ticket, de 0 à 255."},
+    {{"coupe"}, "oui|non", "Tester le cutter lors de l'impression."},
+    {{"valider"}, {}, "Enregistre les réglages dans le fichier, comme « Valider »."},
+    {{"imprimer"}, {}, "Imprime le ticket de test ; le résultat s'affiche sur la sortie d'erreur."},
+    {{"imprimante-branchee"}, "oui|non", "Réponse à « une imprimante de caisse est-elle branchée ? », enregistrée pour Orvalis."},
+    {{"ticket-a-chaque-vente"}, "oui|non", "Réponse à « imprimer un ticket à chaque vente ? » (avec --imprimante-branchee oui)."},
+    {{}, {}, {}},
+}};
+
+const QStringList noms_modeles = {"citizen-serie", "citizen-usb", "epson", "metapace"};
+
+
+std::optional<bool> oui_non(const QString &texte)
+{
+    if (texte == u"oui")
+        return true;
+    if (texte == u"non")
+        return false;
+    return std::nullopt;
+}
+
+std::optional<int> entier_entre(const QString &texte, int bas, int haut)
+{
+    bool ok = false;
+    const int n = texte.toInt(&ok);
+    if (!ok || n < bas || n > haut || texte.startsWith(u'+'))
+        return std::nullopt;
+    return n;
+}
+
+demande_ligne_commande refus(const QString &texte)
+{
+    demande_ligne_commande d;
+    d.quoi = demande_ligne_commande::genre::erreur;
+    d.erreur = texte;
+    return d;
+}
+
+// Each line of the window's boxes as a person reads it on the phone: [027] [064] [   ].
+QString cases(const std::map<int, QLineEdit *> &boites, int premier, int nombre)
+{
+    QStringList t;
+    for (int i = premier; i < premier + nombre; ++i)
+        t << QStringLiteral("[%1]").arg(boites.at(i)->text().leftJustified(3));
+    return t.join(u' ');
+}
+
+void affiche(const Form1 &f, QTextStream &sortie)
+{
+    const auto ligne = [&](const QString &nom, const QString &valeur) { sortie << nom << " : " << valeur << "\n"; };
+    ligne("Fichier", QFileInfo(nom_fichier_param).absoluteFilePath());
+    ligne("Port série", num_port >= 1 ? QStringLiteral("Com %1 (%2)").arg(num_port).arg(chemin_port(num_port)) : QStringLiteral("aucun"));
+    const char *reglages[] = {"Vitesse en bauds", "Parité", "Bits de données", "Bits de stop"};
+    for (int k = 0; k < 4; ++k)
+        ligne(reglages[k], f.Text6.at(k)->text());
+    ligne("Initialisation 1", cases(f.Text2, 0, 5));
+    ligne("Initialisation 2", cases(f.Text8, 0, 6));
+    ligne("Initialisation 3", cases(f.Text9, 0, 6));
+    const char *styles[] = {"Gras ON", "Gras OFF", "Italique ON", "Italique OFF"};
+    for (int j = 1; j <= 4; ++j)
+        ligne(styles[j - 1], cases(f.Text8, 10 * j, 6));
+    ligne("Ordre de coupe", cases(f.Text2, 5, 5));
+    ligne("Marge gauche", f.Text1->text());
+    ligne("Lignes d'avance", f.Text4->text());
+    ligne("Accents", f.Combo1->currentIndex() >= 0 ? f.Combo1->currentText() : QStringLiteral("(aucun choix)"));
+}
+
+} // namespace
+
+QString texte_aide()
+{
+    QString t = QStringLiteral("Utilisation : imprimante_ticket [OPTIONS] [DOSSIER]\n\n"
+                               "Réglage et test de l'imprimante de tickets d'Orvalis. Sans action, ouvre la fenêtre sur le\n"
+                               "fichier w_cai020.wdo de DOSSIER (le dossier courant sans lui). Avec une action (--afficher,\n"
+                               "--valider, --imprimer, --imprimante-branchee), travaille sans fenêtre ni écran : les réglages\n"
+                               "donnés s'appliquent d'abord, puis les actions dans cet ordre.\n\nOptions :\n");
+    for (const option_cli &o : options) {
+        if (o.noms.isEmpty())
+            continue;
+        QStringList noms;
+        for (const QString &n : o.noms)
+            noms << (n.size() == 1 ? "-" : "--") + n;
+        QString gauche = "  " + noms.join(", ") + (o.valeur.isEmpty() ? QString() : " " + o.valeur);
+        t += gauche.leftJustified(30) + (gauche.size() >= 30 ? "\n" + QString(30, u' ') : QString()) + o.aide + "\n";
+    }
+    t += QStringLiteral("\nCodes de sortie : 0 réussite ; 1 échec (fichier ou imprimante), la raison sur la sortie\n"
+                        "d'erreur ; 2 demande incorrecte, rien n'a été écrit.\n");
+    return t;
+}
+
+bool sans_fenetre(int argc, char **argv)
+{
+    // The program's options are long ones, besides -h and -v; Qt's own (-style, -platform)
+    // take one dash and go with the window.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument.startsWith("--") || argument == "-h" || argument == "-v")
+            return true;
+    }
+    return false;
+}
+
+demande_ligne_commande analyse_ligne_commande(const QStringList &arguments)
+{
+    QCommandLineParser p;
+    p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const option_cli &o : options)
+        if (!o.noms.isEmpty())
+            p.addOption(o.valeur.isEmpty() ? QCommandLineOption(o.noms, o.aide) : QCommandLineOption(o.noms, o.aide, o.valeur));
+    if (!p.parse(arguments)) {
+        if (!p.unknownOptionNames().isEmpty())
+            return refus(QStringLiteral("Option inconnue : %1 (voir --help).").arg(QStringLiteral("--") + p.unknownOptionNames().first()));
+        return refus(QStringLiteral("Une option attend une valeur (voir --help)."));
+    }
+    demande_ligne_commande d;
+    if (p.isSet("help")) {
+        d.quoi = demande_ligne_commande::genre::aide;
+        return d;
+    }
+    if (p.isSet("version")) {
+        d.quoi = demande_ligne_commande::genre::version;
+        return d;
+    }
+    const QStringList positionnels = p.positionalArguments();
+    if (positionnels.size() > 1)
+        return refus(QStringLiteral("Un seul dossier à la fois : %1.").arg(positionnels.join(", ")));
+    if (!positionnels.isEmpty()) {
+        d.dossier = positionnels.first();
+        if (!QFileInfo(d.dossier).isDir())
+            return refus(QStringLiteral("Dossier introuvable : %1.").arg(d.dossier));
+    }
+
+    // Each value is checked here, so that a bad one writes nothing.
+    const auto valeur = [&](const char *nom) { return p.value(QString::fromLatin1(nom)).trimmed(); };
+    if (p.isSet("modele")) {
+        const qsizetype m = noms_modeles.indexOf(valeur("modele"));
+        if (m < 0)
+            return refus(QStringLiteral("Modèle inconnu : « %1 » ; les modèles sont %2.").arg(valeur("modele"), noms_modeles.join(", ")));
+        d.modele = int(m);
+    }
+    if (p.isSet("port")) {
+        d.port = entier_entre(valeur("port"), 1, 12);
+        if (!d.port)
+            return refus(QStringLiteral("Port : « %1 » n'est pas un numéro de 1 à 12.").arg(valeur("port")));
+    }
+    d.usb = p.isSet("usb");
+    if (p.isSet("vitesse")) {
+        if (!entier_entre(valeur("vitesse"), 1, 100000000))
+            return refus(QStringLiteral("Vitesse : « %1 » n'est pas un nombre de bauds.").arg(valeur("vitesse")));
+        d.vitesse = valeur("vitesse");
+    }
+    if (p.isSet("parite")) {
+        if (!QStringList{"n", "e", "o", "m", "s"}.contains(valeur("parite").toLower()))
+            return refus(QStringLiteral("Parité : « %1 » n'est pas n, e, o, m ou s.").arg(valeur("parite")));
+        d.parite = valeur("parite");
+    }
+    if (p.isSet("bits")) {
+        if (!entier_entre(valeur("bits"), 5, 8))
+            return refus(QStringLiteral("Bits de données : « %1 » n'est pas entre 5 et 8.").arg(valeur("bits")));
+        d.bits = valeur("bits");
+    }
+    if (p.isSet("stop")) {
+        if (!QStringList{"1", "1.5", "2"}.contains(valeur("stop")))
+            return refus(QStringLiteral("Bits de stop : « %1 » n'est pas 1, 1.5 ou 2.").arg(valeur("stop")));
+        d.stop = valeur("stop");
+    }
+    if (p.isSet("accents")) {
+        d.accents = entier_entre(valeur("accents"), 0, 2);
+        if (!d.accents)
+            return refus(QStringLiteral("Accents : « %1 » n'est pas 0, 1 ou 2.").arg(valeur("accents")));
+    }
+    for (const char *nom : {"marge", "avance"}) {
+        if (!p.isSet(nom))
+            continue;
+        if (!entier_entre(valeur(nom), 0, 255))
+            return refus(QStringLiteral("%1 : « %2 » n'est pas un nombre de 0 à 255.")
+                             .arg(nom == QLatin1String("marge") ? "Marge" : "Avance", valeur(nom)));
+        (nom == QLatin1String("marge") ? d.marge : d.avance) = valeur(nom);
+    }
+    for (const char *nom : {"coupe", "imprimante-branchee", "ticket-a-chaque-vente"}) {
+        if (!p.isSet(nom))
+            continue;
+        const std::optional<bool> r = oui_non(valeur(nom));
+        if (!r)
+            return refus(QStringLiteral("--%1 attend oui ou non, pas « %2 ».").arg(QLatin1String(nom), valeur(nom)));
+        (nom == QLatin1String("coupe") ? d.coupe : nom == QLatin1String("imprimante-branchee") ? d.imprimante_branchee : d.ticket_a_chaque_vente) = r;
+    }
+    if (d.imprimante_branchee == true && !d.ticket_a_chaque_vente)
+        return refus(QStringLiteral("Avec --imprimante-branchee oui, dites aussi --ticket-a-chaque-vente oui ou non."));
+    if (d.ticket_a_chaque_vente && d.imprimante_branchee != true)
+        return refus(QStringLiteral("--ticket-a-chaque-vente ne vaut qu'avec --imprimante-branchee oui."));
+
+    d.afficher = p.isSet("afficher");
+    d.valider = p.isSet("valider");
+    d.imprimer = p.isSet("imprimer");
+    const bool action = d.afficher || d.valider || d.imprimer || d.imprimante_branchee;
+    const bool reglage = d.modele || d.port || d.usb || d.vitesse || d.parite || d.bits || d.stop || d.accents || d.marge
+                         || d.avance || d.coupe;
+    if (reglage && !action)
+        return refus(QStringLiteral("Des réglages sans action : ajoutez --valider pour les enregistrer ou --imprimer pour les essayer."));
+    if (action)
+        d.quoi = demande_ligne_commande::genre::actions;
+    return d;
+}
+
+int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextStream &erreurs)
+{
+    const auto echoue = [&](const QString &texte) {
+        erreurs << texte << "\n";
+        erreurs.flush();
+        return sortie_echec;
+    };
+    if (!d.dossier.isEmpty() && !QDir::setCurrent(d.dossier))
+        return echoue(QStringLiteral("Impossible d'aller dans le dossier %1.").arg(d.dossier));
+    try {
+        ouvre_param();
+    } catch (const echec &e) {
+        return echoue(e.texte());
+    }
+
+    Form1 f;
+    f.Form_Load();
+    // The same clicks and entries as in the window.
+    if (d.modele) {
+        void (Form1::*clics[])() = {&Form1::Command1_Click, &Form1::Command2_Click, &Form1::Command3_Click, &Form1::Command5_Click};
+        (f.*clics[*d.modele])();
+    }
+    if (d.port) {
+        f.Option1.at(*d.port)->setChecked(true);
+        num_port = qint16(*d.port); // as the window keeps it once Com n has printed
+    }
+    if (d.usb)
+        f.Check2->setChecked(true);
+    const std::pair<const std::optional<QString> &, QLineEdit *> boites[] = {
+        {d.vitesse, f.Text6.at(0)}, {d.parite, f.Text6.at(1)}, {d.bits, f.Text6.at(2)},
+        {d.stop, f.Text6.at(3)},    {d.marge, f.Text1},        {d.avance, f.Text4}};
+    for (const auto &[texte, boite] : boites)
+        if (texte)
+            boite->setText(*texte);
+    if (d.accents)
+        f.Combo1->setCurrentIndex(*d.accents);
+    if (d.coupe)
+        f.Check1->setChecked(*d.coupe);
+
+    if (d.afficher)
+        affiche(f, sortie);
+    sortie.flush();
+    if (d.valider) {
+        try {
+            f.sauve_param();
+        } catch (const echec &e) {
+            return echoue(QStringLiteral("Le parametrage n'a pas pu être enregistré dans %1.\n%2").arg(nom_fichier_param, e.texte()));
+        }
+        erreurs << QStringLiteral("Parametrage enregistré dans %1.\n").arg(QFileInfo(nom_fichier_param).absoluteFilePath());
+    }
+    if (d.imprimer) {
+        QStringList messages;
+        boite_message = [&](const QString &texte) {
+            messages << texte;
+            erreurs << texte << "\n";
+            erreurs.flush();
+        };
+        f.btc_imp_Click();
+        if (!messages.isEmpty())
+            return echoue(QStringLiteral("Le ticket de test n'est pas sorti entièrement."));
+        erreurs << (f.Check2->isChecked() ? QStringLiteral("Ticket de test envoyé à l'imprimante USB.\n")
+                                          : QStringLiteral("Ticket de test envoyé sur Com %1 (%2).\n").arg(num_port).arg(chemin_port(num_port)));
+    }
+    if (d.imprimante_branchee) {
+        try {
+            ecrit_reponses_sortie(*d.imprimante_branchee, f.Check2->isChecked(), d.ticket_a_chaque_vente.value_or(false));
+        } catch (const echec &e) {
+            return echoue(QStringLiteral("Les réponses n'ont pas pu être enregistrées dans %1.\n%2").arg(nom_fichier_param, e.texte()));
+        }
+    }
+    erreurs.flush();
+    ferme_tout();
+    return sortie_ok;
+}

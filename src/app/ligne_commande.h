@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QTextStream;
+
+// The command line: the window on a folder's parameter file, or actions run without a display
+// for installers who set up many tills.
+struct demande_ligne_commande
+{
+    enum class genre { fenetre, aide, version, actions, erreur };
+    genre quoi = genre::fenetre;
+    QString erreur; // for genre::erreur, in French
+
+    QString dossier; // where w_cai020.wdo is; empty for the current folder
+    std::optional<int> modele; // 0 to 3, the preset buttons' order
+    std::optional<int> port;
+    bool usb = false;
+    std::optional<QString> vitesse, parite, bits, stop, marge, avance;
+    std::optional<int> accents;
+    std::optional<bool> coupe;
+    bool afficher = false, valider = false, imprimer = false;
+    std::optional<bool> imprimante_branchee, ticket_a_chaque_vente;
+};
+
+// Exit codes.
+inline constexpr int sortie_ok = 0;
+inline constexpr int sortie_echec = 1;
+inline constexpr int sortie_usage = 2;
+
+// Reads the arguments (the program's name first); checks every value, touching nothing.
+demande_ligne_commande analyse_ligne_commande(const QStringList &arguments);
+// Whether the arguments ask for something other than the window, before any application
+// object exists: such a run needs no display.
+bool sans_fenetre(int argc, char **argv);
+QString texte_aide();
+
+// Runs the actions of a checked request; what it has to say goes to the two streams.
+int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextStream &erreurs);

@@ -1,0 +1,182 @@
+#include "aides/octets.h"
+#include "app/form1.h"
+
+#include "aides/dossier_temporaire.h"
+#include "aides/pseudo_terminal.h"
+#include "commun/plateforme.h"
+#include "param/fichier_param.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+// Orvalis' bytes everywhere, a few printer records set.
+QMap<int, QByteArray> fixture()
+{
+    return {{70, r20("XY 2 ABCDEFGHIJKLMNO")}, {99, r20("19200,e,7,1")}, {19, r20("9")}, {84, r20("1")}};
+}
+
+struct resultat
+{
+    int code;
+    QString premiere_ligne; // of standard error
+    QString sortie;
+};
+
+resultat lance(const QStringList &arguments, const QString &dossier)
+{
+    QProcess p;
+    p.setWorkingDirectory(dossier);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY"); // an action needs none
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    p.setProcessEnvironment(env);
+    p.start(PROGRAMME, arguments);
+    if (!p.waitForFinished(60000))
+        return {-1, "délai dépassé", {}};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2,
+            QString::fromUtf8(p.readAllStandardError()).section('\n', 0, 0), QString::fromUtf8(p.readAllStandardOutput())};
+}
+
+} // namespace
+
+class tst_ligne_commande : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { ferme_tout(); }
+
+    void codes_de_sortie_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("erreur"); // the first line of standard error
+        QTest::addColumn<bool>("change");   // whether the file's bytes change
+        QTest::newRow("aide") << QStringList{"--help"} << 0 << "" << false;
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "" << false;
+        QTest::newRow("afficher") << QStringList{"--afficher"} << 0 << "" << false;
+        QTest::newRow("option inconnue") << QStringList{"--bidule"} << 2 << "Option inconnue : --bidule (voir --help)." << false;
+        QTest::newRow("valeur manquante") << QStringList{"--valider", "--port"} << 2 << "Une option attend une valeur (voir --help)." << false;
+        QTest::newRow("port 13") << QStringList{"--port", "13", "--valider"} << 2 << "Port : « 13 » n'est pas un numéro de 1 à 12." << false;
+        QTest::newRow("modele inconnu") << QStringList{"--modele", "star", "--valider"} << 2
+                                        << "Modèle inconnu : « star » ; les modèles sont citizen-serie, citizen-usb, epson, metapace." << false;
+        QTest::newRow("parite") << QStringList{"--parite", "x", "--valider"} << 2 << "Parité : « x » n'est pas n, e, o, m ou s." << false;
+        QTest::newRow("bits") << QStringList{"--bits", "9", "--valider"} << 2 << "Bits de données : « 9 » n'est pas entre 5 et 8." << false;
+        QTest::newRow("stop") << QStringList{"--stop", "3", "--valider"} << 2 << "Bits de stop : « 3 » n'est pas 1, 1.5 ou 2." << false;
+        QTest::newRow("accents") << QStringList{"--accents", "3", "--valider"} << 2 << "Accents : « 3 » n'est pas 0, 1 ou 2." << false;
+        QTest::newRow("marge 256") << QStringList{"--marge", "256", "--valider"} << 2 << "Marge : « 256 » n'est pas un nombre de 0 à 255." << false;
+        QTest::newRow("avance -1") << QStringList{"--avance=-1", "--valider"} << 2 << "Avance : « -1 » n'est pas un nombre de 0 à 255." << false;
+        QTest::newRow("coupe peut-etre") << QStringList{"--coupe", "peut-être", "--imprimer"} << 2 << "--coupe attend oui ou non, pas « peut-être »." << false;
+        QTest::newRow("reglage sans action") << QStringList{"--marge", "3"} << 2
+                                             << "Des réglages sans action : ajoutez --valider pour les enregistrer ou --imprimer pour les essayer." << false;
+        QTest::newRow("branchee sans vente") << QStringList{"--imprimante-branchee", "oui"} << 2
+                                             << "Avec --imprimante-branchee oui, dites aussi --ticket-a-chaque-vente oui ou non." << false;
+        QTest::newRow("deux dossiers") << QStringList{"--afficher", ".", "."} << 2 << "Un seul dossier à la fois : ., .." << false;
+        QTest::newRow("valider") << QStringList{"--marge", "3", "--valider"} << 0 << "Parametrage enregistré dans " << true;
+        QTest::newRow("sans imprimante") << QStringList{"--imprimante-branchee", "non"} << 0 << "" << true;
+    }
+    void codes_de_sortie()
+    {
+        QFETCH(QStringList, arguments);
+        dossier_temporaire d;
+        d.ecrit_param(fixture());
+        const QByteArray avant = d.lit_param();
+        const resultat r = lance(arguments, d.chemin("."));
+        QTEST(r.code, "code");
+        QFETCH(QString, erreur);
+        QVERIFY2(erreur.isEmpty() ? r.premiere_ligne.isEmpty() : r.premiere_ligne.startsWith(erreur), qPrintable(r.premiere_ligne));
+        QFETCH(bool, change);
+        QCOMPARE(d.lit_param() != avant, change);
+    }
+
+    void aide_et_version_sans_fichier()
+    {
+        dossier_temporaire d;
+        QVERIFY(lance({"--help"}, d.chemin(".")).sortie.startsWith("Utilisation : imprimante_ticket"));
+        QCOMPARE(lance({"--version"}, d.chemin(".")).sortie, QString("imprimante_ticket 1.0\n"));
+        QVERIFY(!QFile::exists(d.chemin("w_cai020.wdo")));
+    }
+
+    void afficher_lit_le_dossier_donne()
+    {
+        dossier_temporaire d;
+        d.ecrit_param(fixture());
+        QDir().mkdir("ailleurs");
+        const resultat r = lance({"--afficher", d.chemin(".")}, d.chemin("ailleurs"));
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.sortie.contains("Vitesse en bauds : 19200\nParité : e\nBits de données : 7\n"), qPrintable(r.sortie));
+        QVERIFY(r.sortie.contains("Accents : 1 - Sans accents\n"));
+        QVERIFY(r.sortie.contains("Port série : Com 2 ("));
+        QVERIFY(!QFile::exists(d.chemin("ailleurs/w_cai020.wdo")));
+    }
+
+    void fichier_impossible_a_ouvrir()
+    {
+        dossier_temporaire d;
+        QDir().mkdir("w_cai020.wdo");
+        const resultat r = lance({"--valider"}, d.chemin("."));
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.premiere_ligne, QString("Ouverture du fichier w_cai020.wdo impossible : c'est un dossier, pas un fichier."));
+    }
+
+    // The same clicks and entries in the window and on the command line write the same bytes.
+    void valider_comme_la_fenetre()
+    {
+        dossier_temporaire d;
+        d.ecrit_param(fixture());
+        const QByteArray avant = d.lit_param();
+        {
+            Form1 f;
+            f.Form_Load();
+            f.Command5_Click();
+            f.Option1[4]->setChecked(true);
+            num_port = 4; // what a print on Com 4 leaves
+            f.Text1->setText("7");
+            f.sauve_param();
+            ferme_tout();
+        }
+        const QByteArray fenetre = d.lit_param();
+        QFile f(d.chemin("w_cai020.wdo"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(avant);
+        f.close();
+        const resultat r = lance({"--modele", "metapace", "--port", "4", "--marge", "7", "--valider"}, d.chemin("."));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(d.lit_param(), fenetre);
+        QVERIFY(fenetre != avant);
+    }
+
+    void imprimer_comme_la_fenetre()
+    {
+        dossier_temporaire d;
+        d.ecrit_param(fixture());
+        pseudo_terminal pty(3);
+        QByteArray fenetre;
+        {
+            Form1 f;
+            f.Form_Load();
+            f.Command3_Click();
+            f.Option1[3]->setChecked(true);
+            f.Check1->setChecked(true);
+            QStringList messages;
+            boite_message = [&](const QString &t) { messages << t; };
+            f.btc_imp_Click();
+            QVERIFY(messages.isEmpty());
+            fenetre = pty.lis();
+            ferme_tout();
+        }
+        QVERIFY(fenetre.size() > 200);
+        const resultat r = lance({"--modele", "epson", "--port", "3", "--coupe", "oui", "--imprimer"}, d.chemin("."));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.premiere_ligne, QString("Ticket de test envoyé sur Com 3 (%1).").arg(pty.esclave()));
+        QCOMPARE(pty.lis(), fenetre);
+    }
+};
+
+QTEST_MAIN(tst_ligne_commande)
+#include "tst_ligne_commande.moc"
