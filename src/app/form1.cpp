@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -117,7 +118,10 @@ void Form1::cree_controles()
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Test du port Série pour l'imprimante"));
-    setWindowIcon(icc::image(QStringLiteral("btc_imp")));
+    QIcon icone;
+    for (int taille : {16, 32, 48})
+        icone.addFile(QStringLiteral(":/icone/imprimante-ticket-%1.png").arg(taille));
+    setWindowIcon(icone);
 
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
