@@ -1,22 +1,46 @@
 // Draws the windows into PNG files under the offscreen platform, for the README and for review:
-// capture <folder>. Run from a folder holding the parameter file to show.
+// capture <folder> [sombre]. Run from a folder holding the parameter file to show. With
+// "sombre", the application's palette is a dark desktop's first.
+#include "app/demarrage.h"
 #include "app/form1.h"
+#include "dialogs/bouton_image.h"
 #include "dialogs/form97.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    demarre_application();
     const QDir sortie(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
+    const bool sombre = argc > 2 && QByteArray(argv[2]) == "sombre";
+    if (sombre) {
+        QPalette p;
+        for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase})
+            p.setColor(role, QColor(45, 45, 48));
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            p.setColor(role, QColor(235, 235, 235));
+        QApplication::setPalette(p);
+    }
 
     Form1 fenetre;
     fenetre.Form_Load();
     fenetre.show();
     QApplication::processEvents();
-    fenetre.grab().save(sortie.filePath(QStringLiteral("form1.png")));
+    fenetre.grab().save(sortie.filePath(sombre ? QStringLiteral("form1_sombre.png") : QStringLiteral("form1.png")));
+    fenetre.btc[2]->setFocus();
+    QApplication::processEvents();
+    fenetre.grab(fenetre.btc[2]->geometry().adjusted(-20, -20, 20, 20)).save(sortie.filePath(QStringLiteral("valider_focus.png")));
+    std::unique_ptr<QMenu> menu(fenetre.Text1->createStandardContextMenu());
+    menu->popup(fenetre.Text1->mapToGlobal(QPoint(5, 5)));
+    QApplication::processEvents();
+    menu->grab().save(sortie.filePath(QStringLiteral("menu.png")));
+    menu->hide();
     fenetre.Command5_Click();
     fenetre.grab().save(sortie.filePath(QStringLiteral("form1_metapace.png")));
 

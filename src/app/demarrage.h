@@ -2,5 +2,10 @@
 
 // What every start of the program sets up once the application object exists, shared by the
 // window, the command line and the benchmark so that what is measured is what users start:
-// names (the desktop entry ties its window to them), style, and the message box.
+// names (the desktop entry ties its window to them), style, Qt's own words in French, and the
+// message box.
 void demarre_application();
+
+// Qt's own French words (the text boxes' menu, the standard dialogs), whatever the desktop's
+// language: the program speaks French only. Nothing happens where they are not installed.
+void charge_traductions();

@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "app/noms_boites.h"
 #include "app/plateforme_app.h"
 #include "app/presets.h"
 
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QValidator>
 
 namespace {
@@ -78,6 +80,8 @@ void fond_jaune(QWidget *controle)
     QPalette p = controle->palette();
     p.setColor(QPalette::Base, jaune_clair);
     p.setColor(QPalette::Button, jaune_clair);
+    p.setColor(QPalette::Text, Qt::black);
+    p.setColor(QPalette::ButtonText, Qt::black);
     controle->setPalette(p);
 }
 
@@ -123,10 +127,22 @@ void Form1::cree_controles()
         icone.addFile(QStringLiteral(":/icone/imprimante-ticket-%1.png").arg(taille));
     setWindowIcon(icone);
 
+    // The design's white and yellow areas, with the dark text that goes with them whatever the
+    // desktop's palette: a dark theme must not turn captions and values white on white.
     QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    p.setColor(QPalette::Button, Qt::white);
-    p.setColor(QPalette::Base, Qt::white);
+    for (QPalette::ColorGroup groupe : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(groupe, QPalette::Window, Qt::white);
+        p.setColor(groupe, QPalette::Button, Qt::white);
+        p.setColor(groupe, QPalette::Base, Qt::white);
+        p.setColor(groupe, QPalette::WindowText, Qt::black);
+        p.setColor(groupe, QPalette::Text, Qt::black);
+        p.setColor(groupe, QPalette::ButtonText, Qt::black);
+    }
+    p.setColor(QPalette::Disabled, QPalette::Window, Qt::white);
+    p.setColor(QPalette::Disabled, QPalette::Button, Qt::white);
+    p.setColor(QPalette::Disabled, QPalette::Base, Qt::white);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
     setPalette(p);
     setAutoFillBackground(true);
     QFont police(QStringLiteral("Arial"));
@@ -201,10 +217,18 @@ void Form1::cree_controles()
         Label1[k]->setFont(courier);
         Label1[k]->setWordWrap(false);
     }
-    Label1[2]->setStyleSheet(QStringLiteral("font-weight: bold"));
-    Label1[3]->setStyleSheet(QStringLiteral("font-style: italic"));
+    // Through the font, not a style sheet, which would also drop the window's text colour.
+    QFont gras = courier, italique = courier;
+    gras.setBold(true);
+    italique.setItalic(true);
+    Label1[2]->setFont(gras);
+    Label1[3]->setFont(italique);
     Combo1 = cree<QComboBox>(this, "Combo1", 9990, 5820, 4905, 375);
     fond_jaune(Combo1);
+    // The style lightens a button's colour; the list shows the boxes' own yellow.
+    Combo1->setStyleSheet(QStringLiteral("QComboBox { background-color: rgb(255, 255, 192); color: black;"
+                                         " border: 1px solid rgb(150, 150, 150); border-radius: 2px; padding-left: 4px; }"
+                                         " QComboBox QAbstractItemView { background-color: rgb(255, 255, 192); color: black; }"));
 
     // Presets.
     const QString modeles[] = {QStringLiteral("Imprimante CITIZEN CT 280 S - Port série"),
@@ -257,6 +281,30 @@ void Form1::cree_controles()
     btc[2]->setToolTip(QStringLiteral("Transferer le parametrage dans Orvalis"));
     btc_imp = bouton(this, "btc_imp", icc::image(QStringLiteral("btc_imp")), QStringLiteral("Imprimer un ticket de test"), 12450, 9375);
     btc_fin = bouton(this, "btc_fin", icc::image(QStringLiteral("btc_fin")), QStringLiteral("Quitter"), 13830, 9390);
+
+    // Keyboard: the three buttons come last in the Tab order, and have the shortcuts a French
+    // user expects (Enregistrer, Imprimer, Quitter).
+    const std::pair<bouton_image *, const char *> raccourcis[] = {{btc[2], "Ctrl+S"}, {btc_imp, "Ctrl+P"}, {btc_fin, "Ctrl+Q"}};
+    for (const auto &[b, touches] : raccourcis) {
+        auto *raccourci = new QShortcut(QKeySequence(QString::fromLatin1(touches)), this);
+        connect(raccourci, &QShortcut::activated, b, &bouton_image::active);
+        b->setAccessibleDescription(QStringLiteral("Raccourci : %1").arg(QString::fromLatin1(touches)));
+    }
+    btc_imp->setToolTip(QStringLiteral("Imprimer un ticket de test (Ctrl+P)"));
+    btc_fin->setToolTip(QStringLiteral("Quitter (Ctrl+Q)"));
+
+    // Names for screen readers, and each caption tied to its box.
+    for (QWidget *boite : findChildren<QLineEdit *>())
+        boite->setAccessibleName(nom_boite(boite->objectName()));
+    Combo1->setAccessibleName(nom_boite(QStringLiteral("Combo1")));
+    for (int k = 0; k < 4; ++k)
+        Label12[k]->setBuddy(Text6[k]);
+    for (int j = 1; j <= 4; ++j)
+        Label2[j - 1]->setBuddy(Text8[10 * j]);
+    Label8->setBuddy(Text1);
+    Label4->setBuddy(Text4);
+    Label10->setBuddy(Text8[0]);
+    Label15->setBuddy(Text9[0]);
 
     connect(btc[2], &bouton_image::clic, this, [this] { btc_Click(2); });
     connect(btc_fin, &bouton_image::clic, this, &Form1::btc_fin_Click);

@@ -1,12 +1,15 @@
 #include "app/demarrage.h"
+#include "app/fenetre_principale.h"
 #include "app/form1.h"
 #include "app/ligne_commande.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -41,8 +44,10 @@ int main(int argc, char *argv[])
     }
     if (!d.dossier.isEmpty())
         QDir::setCurrent(d.dossier);
-    Form1 fenetre;
-    fenetre.Form_Load();
-    fenetre.show();
+    auto *fenetre = new Form1;
+    fenetre->Form_Load();
+    const QScreen *ecran = fenetre->screen() ? fenetre->screen() : QGuiApplication::primaryScreen();
+    const std::unique_ptr<QWidget> principale(fenetre_principale(fenetre, ecran->availableGeometry()));
+    principale->show();
     return application.exec();
 }

@@ -53,6 +53,7 @@ form97::form97(QWidget *parent)
     setFixedSize(px(6735), px(5670));
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::WindowText, Qt::black);
     setPalette(p);
     setAutoFillBackground(true);
 
@@ -82,7 +83,7 @@ form97::form97(QWidget *parent)
     sans.setPointSize(12);
     sans.setBold(true);
     Text2->setFont(sans);
-    Text2->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(255, 255, 192); lineedit-password-character: 42; }"));
+    Text2->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(255, 255, 192); color: black; lineedit-password-character: 42; }"));
     Text2->hide();
 
     for (int i = 0; i <= 6; ++i)

@@ -56,8 +56,8 @@ double largeur_ecran_twips(const QWidget *fenetre)
     return ecran->geometry().width() * twips_par_pixel;
 }
 
-// Title bar and borders, in pixels. Before the window is shown the system has not told them
-// yet, so the design's own (outer 15360 x 11070 around a client area of 15270 x 10680) stand in.
+} // namespace
+
 QSize decorations(const QWidget *fenetre)
 {
     const QSize mesure = fenetre->frameGeometry().size() - fenetre->geometry().size();
@@ -65,8 +65,6 @@ QSize decorations(const QWidget *fenetre)
         return mesure;
     return QSize(px(15360 - 15270), px(11070 - 10680));
 }
-
-} // namespace
 
 void place_fenetre(QWidget *fenetre)
 {

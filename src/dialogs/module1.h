@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -32,6 +33,10 @@ position_twips position_principale(double largeur_ecran);
 position_twips position_dialogue(double largeur_ecran, double largeur, double hauteur);
 // The eight frame images of a W x H window, in index order: corners 0 to 3, sides 4 to 7.
 std::array<position_twips, 8> positions_cadre(double largeur, double hauteur);
+
+// Title bar and borders, in pixels. Before the window is shown the system has not told them
+// yet, so the design's own (outer 15360 x 11070 around a client area of 15270 x 10680) stand in.
+QSize decorations(const QWidget *fenetre);
 
 void place_fenetre(QWidget *fenetre);
 void centre_dialogue(QWidget *dialogue);
