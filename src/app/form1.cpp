@@ -1,5 +1,5 @@
 #include "app/form1.h"
-#include "app/noms_boites.h"
+#include "commun/noms_boites.h"
 #include "app/plateforme_app.h"
 #include "app/presets.h"
 

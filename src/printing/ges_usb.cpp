@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 
@@ -13,6 +14,10 @@
 #include <future>
 #include <memory>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 #if defined(Q_OS_WIN) && !defined(_WIN64)
 #define COMMUSB_APPEL __stdcall
@@ -132,12 +137,44 @@ auto hors_fenetre(Appel &&appel) -> decltype(appel())
 
 } // namespace
 
-void imprime_usb(QByteArray &texte)
+QString raison_usb_absente()
+{
+#ifdef Q_OS_UNIX
+    const QByteArray choisi = qgetenv("COMMUSB_DEVICE");
+    QStringList chemins;
+    if (!choisi.isEmpty())
+        chemins << QFile::decodeName(choisi);
+    else
+        for (int n = 0; n < 16; ++n)
+            chemins << QStringLiteral("/dev/usb/lp%1").arg(n);
+    for (const QString &chemin : chemins) {
+        const QByteArray c = QFile::encodeName(chemin);
+        if (::access(c.constData(), F_OK) != 0)
+            continue;
+        if (::access(c.constData(), W_OK) != 0)
+            return QStringLiteral("%1 existe mais l'accès est refusé : ajoutez l'utilisateur au groupe lp "
+                                  "(sudo usermod -aG lp %2), puis fermez la session et rouvrez-la.")
+                .arg(chemin, qEnvironmentVariable("USER", QStringLiteral("<utilisateur>")));
+        return QStringLiteral("%1 existe mais ne s'ouvre pas : l'imprimante est peut-être éteinte ou occupée.").arg(chemin);
+    }
+    if (!choisi.isEmpty())
+        return QStringLiteral("COMMUSB_DEVICE désigne %1, qui n'existe pas : corrigez ce chemin ou retirez la variable.")
+            .arg(chemins.first());
+    return QStringLiteral("Aucune imprimante USB n'est branchée (ni /dev/usb/lp0 ni les suivants) : branchez-la et "
+                          "allumez-la ; une imprimante vue comme port série (/dev/ttyUSB0, /dev/ttyACM0) se choisit "
+                          "sur un bouton « Com ».");
+#else
+    return QStringLiteral("Vérifiez que l'imprimante est branchée, allumée, et que son pilote USB est installé.");
+#endif
+}
+
+bool imprime_usb(QByteArray &texte, bool avec_raison)
 {
     plie_usb(texte);
     if (hors_fenetre([] { return OpenUsbPort(); }) != 1) {
-        boite_message(QStringLiteral("Impossible d'ouvrir l'imprimante usb !"));
-        return;
+        const QString message = QStringLiteral("Impossible d'ouvrir l'imprimante usb !");
+        boite_message(avec_raison ? message + QStringLiteral("\n\n") + raison_usb_absente() : message);
+        return false;
     }
     // The library may write into the buffer, zero byte included: give it a writable copy of its
     // own, even for an empty text. Its result is not examined.
@@ -148,4 +185,5 @@ void imprime_usb(QByteArray &texte)
         WriteUSB(tampon.data(), nombre);
         CloseUsbPort();
     });
+    return true;
 }

@@ -22,5 +22,9 @@ void CloseUsbPort();
 int ReadUSB(char *octets, int nombre); // declared for completeness; the program never reads
 
 // Sends one text: folds it in place, opens the printer, writes, closes. A printer that does not
-// open shows "Impossible d'ouvrir l'imprimante usb !" and the text is lost.
-void imprime_usb(QByteArray &texte);
+// open shows "Impossible d'ouvrir l'imprimante usb !", followed when asked by why and what to do,
+// and the text is lost: false then.
+bool imprime_usb(QByteArray &texte, bool avec_raison = false);
+
+// Why the USB printer does not open, as far as the system tells, and what to do.
+QString raison_usb_absente();

@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 
+#include <tuple>
+
 namespace {
 
 // The feed lines, then the cut command when asked: the same on both ways to the printer.
@@ -23,8 +25,10 @@ void fin_de_ticket(const fenetre_ticket &f, Envoi &&envoie)
         verifie_arret();
     }
     if (f.coupe) {
+        int numero = 0;
         for (const QString &champ : f.champs_coupe) {
-            const QByteArray octet = essaie([&] { return octet_coupe(champ); });
+            const QByteArray octet = essaie([&] { return octet_coupe(champ, QStringLiteral("Text2(%1)").arg(5 + numero)); });
+            ++numero;
             if (!octet.isEmpty())
                 envoie(octet);
         }
@@ -39,8 +43,28 @@ struct styles
 
 styles codes_styles(const fenetre_ticket &f)
 {
-    return {essaie([&] { return sequence_codes(f.gras_on); }), essaie([&] { return sequence_codes(f.gras_off); }),
-            essaie([&] { return sequence_codes(f.italique_on); }), essaie([&] { return sequence_codes(f.italique_off); })};
+    return {essaie([&] { return sequence_codes(f.gras_on, QStringLiteral("Text8"), 10); }),
+            essaie([&] { return sequence_codes(f.gras_off, QStringLiteral("Text8"), 20); }),
+            essaie([&] { return sequence_codes(f.italique_on, QStringLiteral("Text8"), 30); }),
+            essaie([&] { return sequence_codes(f.italique_off, QStringLiteral("Text8"), 40); })};
+}
+
+// The three initialisation sequences, each sent as soon as it is read, with the boxes it comes from.
+template <typename Envoi>
+void initialisations(const fenetre_ticket &f, Envoi &&envoie)
+{
+    const std::tuple<const QStringList &, const char *, int> sequences[] = {
+        {f.init_1, "Text2", 0}, {f.init_2, "Text8", 0}, {f.init_3, "Text9", 0}};
+    for (const auto &[champs, tableau, premier] : sequences)
+        envoie(essaie([&] { return sequence_codes(champs, QString::fromLatin1(tableau), premier); }));
+}
+
+bilan_impression abandonnee(const abandon_impression &a)
+{
+    if (a.raison.isEmpty()) // the program is ending: nobody to tell
+        return {false, QStringLiteral("impression arrêtée : le programme se termine.")};
+    boite_message(QStringLiteral("Impression abandonnée après trois essais.\n\n") + a.raison);
+    return {false, a.raison};
 }
 
 QByteArray ligne(const fenetre_ticket &f, int indice)
@@ -66,8 +90,7 @@ void ticket_serie(const fenetre_ticket &f, poste_impression &poste)
     essaie([&] { port.Settings(texte_reglages(f.reglages)); });
 
     // Each sequence goes to the port even when empty.
-    for (const QStringList *sequence : {&f.init_1, &f.init_2, &f.init_3})
-        tel_quel(essaie([&] { return sequence_codes(*sequence); }));
+    initialisations(f, tel_quel);
 
     const QByteArray m = essaie([&] { return marge(f.marge); });
     plie(m + ligne_tirets + fin_ligne);
@@ -91,31 +114,35 @@ void envoi_serie(QByteArray &donusb, poste_impression &poste)
     poste.MSComm1.Output(donusb);
 }
 
-void imprime_ticket(const fenetre_ticket &f, poste_impression &poste)
+bilan_impression imprime_ticket(const fenetre_ticket &f, poste_impression &poste)
 {
     try {
         poste.mode_accents = essaie([&] { return arrondi_16(nombre_en_tete(f.texte_accents)); });
-        if (f.usb) {
-            test_usb(f);
-            return;
-        }
+        if (f.usb)
+            return test_usb(f);
         ticket_serie(f, poste);
-    } catch (const abandon_impression &) {
+        return {true, {}};
+    } catch (const abandon_impression &a) {
         poste.MSComm1.abandonne();
+        return abandonnee(a);
     }
 }
 
-void test_usb(const fenetre_ticket &f)
+bilan_impression test_usb(const fenetre_ticket &f)
 {
-    const auto imprime = [](const QByteArray &octets) {
+    // Only the first absent printer of a ticket says why and what to do.
+    bool raison_donnee = false;
+    int absences = 0;
+    const auto imprime = [&](const QByteArray &octets) {
         essaie([&] {
             QByteArray texte = octets;
-            imprime_usb(texte);
+            if (!imprime_usb(texte, !raison_donnee))
+                ++absences;
+            raison_donnee = raison_donnee || absences > 0;
         });
     };
     try {
-        for (const QStringList *sequence : {&f.init_1, &f.init_2, &f.init_3})
-            imprime(essaie([&] { return sequence_codes(*sequence); }));
+        initialisations(f, imprime);
         imprime(ligne(f, 0) + fin_ligne);
         imprime(ligne(f, 1) + fin_ligne);
         const styles s = codes_styles(f);
@@ -123,7 +150,11 @@ void test_usb(const fenetre_ticket &f)
         imprime(s.italique_on + ligne(f, 3) + s.italique_off + fin_ligne);
         imprime(ligne(f, 4) + fin_ligne);
         fin_de_ticket(f, imprime);
-    } catch (const abandon_impression &) {
+    } catch (const abandon_impression &a) {
         // The printer is only ever open inside one write: nothing to close.
+        return abandonnee(a);
     }
+    if (absences > 0)
+        return {false, QStringLiteral("%1 textes sur l'imprimante USB absente.").arg(absences)};
+    return {true, {}};
 }

@@ -2,6 +2,7 @@
 
 #include "printing/ticket.h"
 
+#include <QString>
 #include <QtGlobal>
 
 class MSComm;
@@ -14,13 +15,21 @@ struct poste_impression
     qint16 &num_port;
 };
 
+// How a print ended, for the window's status line and the command line's exit code.
+struct bilan_impression
+{
+    bool complet = false; // every text went out
+    QString raison;       // why not, in French
+};
+
 // The test print: the USB ticket when the USB box is ticked, else the serial ticket on the
-// selected port. Every operation runs under the print trap; an abandoned print closes the port.
-void imprime_ticket(const fenetre_ticket &f, poste_impression &poste);
+// selected port. Every operation runs under the print trap; an abandoned print closes the port
+// and says so in one last message.
+bilan_impression imprime_ticket(const fenetre_ticket &f, poste_impression &poste);
 
 // One text to the open serial port, folded as the accent mode asks.
 void envoi_serie(QByteArray &donusb, poste_impression &poste);
 
 // The USB form of the ticket: no margin, no dashed lines, each text with its own open, write
 // and close of the printer. Under a trap of its own.
-void test_usb(const fenetre_ticket &f);
+bilan_impression test_usb(const fenetre_ticket &f);

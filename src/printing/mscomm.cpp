@@ -16,6 +16,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -72,8 +73,9 @@ QString chemin_port(int numero)
     const QFileInfo info(lien);
     if (info.isSymLink() || info.exists()) {
         // The device itself, so that two links to one device share its lock.
+        // A link to nothing names what it points at, for the message that says so.
         const QString cible = info.canonicalFilePath();
-        return cible.isEmpty() ? lien : cible;
+        return !cible.isEmpty() ? cible : info.isSymLink() ? info.symLinkTarget() : lien;
     }
     return QStringLiteral("/dev/ttyS%1").arg(numero - 1);
 #endif
@@ -103,6 +105,40 @@ QString raison_port(QSerialPort::SerialPortError erreur)
     default:
         return QStringLiteral("erreur du port n° %1").arg(int(erreur));
     }
+}
+
+QString raison_ouverture(int numero, const QString &peripherique, QSerialPort::SerialPortError erreur)
+{
+    const QString debut = QStringLiteral("Ouverture du port Com %1 (%2) impossible : ").arg(numero).arg(peripherique);
+#ifdef Q_OS_UNIX
+    const QByteArray chemin = QFile::encodeName(peripherique);
+    if (::access(chemin.constData(), F_OK) != 0)
+        return debut + QStringLiteral("aucun port à cet endroit.\nUne imprimante USB-série (/dev/ttyUSB0, /dev/ttyACM0) "
+                                      "s'associe à ce numéro d'un clic droit sur « Com %1 ».").arg(numero);
+    if (::faccessat(AT_FDCWD, chemin.constData(), R_OK | W_OK, AT_EACCESS) != 0)
+        return debut + QStringLiteral("accès refusé.\nAjoutez l'utilisateur au groupe dialout (sudo usermod -aG dialout %1), "
+                                      "puis fermez la session et rouvrez-la.")
+                           .arg(qEnvironmentVariable("USER", QStringLiteral("<utilisateur>")));
+    if (erreur == QSerialPort::PermissionError)
+        return debut + QStringLiteral("le port est occupé par un autre programme.\nFermez ce programme, puis réessayez.");
+#endif
+    return debut + raison_port(erreur) + u'.';
+}
+
+QString raison_reglages(const QString &texte)
+{
+    const QStringList parties = texte.split(u',');
+    if (parties.size() != 4)
+        return QStringLiteral("il faut quatre réglages (vitesse, parité, bits de données, bits de stop)");
+    bool ok = false;
+    const int vitesse = parties[0].toInt(&ok);
+    if (!ok || vitesse <= 0 || parties[0].startsWith(u'+'))
+        return QStringLiteral("la vitesse « %1 » n'est pas un nombre de bauds").arg(parties[0]);
+    if (!QStringList{"n", "e", "o", "m", "s"}.contains(parties[1].toLower()))
+        return QStringLiteral("la parité « %1 » n'est pas n, e, o, m ou s").arg(parties[1]);
+    if (!QStringList{"5", "6", "7", "8"}.contains(parties[2]))
+        return QStringLiteral("les bits de données « %1 » ne sont pas entre 5 et 8").arg(parties[2]);
+    return QStringLiteral("les bits de stop « %1 » ne sont pas 1, 1.5 ou 2").arg(parties[3]);
 }
 
 QStringList dossiers_verrous = {QStringLiteral("/var/lock"), QStringLiteral("/run/lock")};
@@ -189,9 +225,9 @@ void MSComm::PortOpen(bool ouvert)
         throw echec(QStringLiteral("Ouverture du port Com %1 (%2) impossible : le port est utilisé par le programme n° %3.")
                         .arg(m_numero).arg(peripherique).arg(pid));
     if (!m_port.open(QIODevice::ReadWrite)) {
-        const QString raison = raison_port(m_port.error());
+        const QSerialPort::SerialPortError erreur = m_port.error();
         m_port.clearError();
-        throw echec(QStringLiteral("Ouverture du port Com %1 (%2) impossible : %3.").arg(m_numero).arg(peripherique, raison));
+        throw echec(raison_ouverture(m_numero, peripherique, erreur));
     }
     try {
         applique(m_reglages);
@@ -205,7 +241,7 @@ void MSComm::Settings(const QString &texte)
 {
     const std::optional<reglages_ligne> r = analyse_reglages(texte);
     if (!r)
-        throw echec(QStringLiteral("Réglages de ligne refusés : « %1 ».").arg(texte));
+        throw echec(QStringLiteral("Réglages de ligne refusés : « %1 » : %2.").arg(texte, raison_reglages(texte)));
     if (m_port.isOpen())
         applique(*r);
     m_reglages = *r;
@@ -267,7 +303,7 @@ void MSComm::attend_envoi()
             const QString raison = raison_port(m_port.error());
             m_port.clear(QSerialPort::Output);
             m_port.clearError();
-            throw echec(QStringLiteral("Écriture interrompue : %1.").arg(raison));
+            throw echec(QStringLiteral("Écriture interrompue sur Com %1 : %2.").arg(m_numero).arg(raison));
         }
         m_port.clearError();
         // Clicks, repaints and "Fin" are handled between two slices of the wait.
@@ -278,8 +314,10 @@ void MSComm::attend_envoi()
             depuis_progres.restart();
         reste = maintenant;
         if (reste > 0 && depuis_progres.elapsed() >= delai_sans_progres)
-            throw echec(QStringLiteral("Écriture interrompue : l'imprimante ne prend plus les données depuis %1 s (%2 octets en attente).")
-                            .arg(delai_sans_progres / 1000.0, 0, 'g', 3).arg(reste));
+            throw echec(QStringLiteral("Écriture interrompue sur Com %1 : l'imprimante ne prend plus les données depuis %2 s "
+                                       "(%3 octets en attente).\nVérifiez qu'elle est allumée, en ligne, qu'elle a du papier "
+                                       "et que son capot est fermé.")
+                            .arg(m_numero).arg(delai_sans_progres / 1000.0, 0, 'g', 3).arg(reste));
     }
 }
 

@@ -26,6 +26,11 @@ QString chemin_port(int numero);
 // The French words for what the port reports; Qt's own strings are English.
 QString raison_port(QSerialPort::SerialPortError erreur);
 
+// Why the port did not open, in French, with what to do.
+QString raison_ouverture(int numero, const QString &peripherique, QSerialPort::SerialPortError erreur);
+// Which of the line settings is refused, for a text analyse_reglages refuses.
+QString raison_reglages(const QString &texte);
+
 // Where lock files of serial devices are looked for, in the traditional LCK..<device> form.
 extern QStringList dossiers_verrous;
 // The live program that holds a lock on the device, 0 for none; a lock whose program is gone

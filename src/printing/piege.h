@@ -7,6 +7,7 @@
 // ending. Not an echec, so that no trap can mistake it for one more failure to try again.
 struct abandon_impression
 {
+    QString raison; // the last failure's text; empty when the program is ending
 };
 
 // Called by every wait of a print: the end of the program must not wait for the printer.
@@ -28,7 +29,7 @@ auto essaie(Operation &&operation) -> decltype(operation())
             boite_message(QStringLiteral("Erreur de port\n\n") + e.texte());
             verifie_arret();
             if (essai == 3)
-                throw abandon_impression{};
+                throw abandon_impression{e.texte()};
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "printing/ticket.h"
 
 #include "commun/echec.h"
+#include "commun/noms_boites.h"
 #include "commun/nombre.h"
 
 namespace {
@@ -10,31 +11,36 @@ echec hors_bornes(const QString &boite, const QString &texte)
     return echec(QStringLiteral("%1 : %2 n'est pas entre 0 et %3.").arg(boite, sans_espaces(texte)).arg(plus_grand_nombre));
 }
 
-char octet(const QString &texte)
+// A code box's byte; the box is named in the refusal when its name is known.
+char octet(const QString &texte, const QString &boite)
 {
-    const qint32 valeur = arrondi_32(nombre_en_tete(texte));
-    if (valeur < 0 || valeur > 255)
-        throw echec(QStringLiteral("Code hors de 0 à 255 : « %1 ».").arg(texte));
+    const double lu = nombre_en_tete(texte);
+    const qint32 valeur = lu >= -0.5 && lu <= 255.5 ? arrondi_32(lu) : -1;
+    if (valeur < 0 || valeur > 255) {
+        if (boite.isEmpty())
+            throw echec(QStringLiteral("Code hors de 0 à 255 : « %1 ».").arg(texte));
+        throw echec(QStringLiteral("%1 : %2 n'est pas entre 0 et 255.").arg(boite, sans_espaces(texte)));
+    }
     return char(valeur);
 }
 
 } // namespace
 
-QByteArray sequence_codes(const QStringList &champs)
+QByteArray sequence_codes(const QStringList &champs, const QString &tableau, int premier)
 {
     QByteArray octets;
-    for (const QString &champ : champs)
-        if (!sans_espaces(champ).isEmpty())
-            octets.append(octet(champ));
+    for (qsizetype i = 0; i < champs.size(); ++i)
+        if (!sans_espaces(champs[i]).isEmpty())
+            octets.append(octet(champs[i], tableau.isEmpty() ? QString() : nom_case(QStringLiteral("%1(%2)").arg(tableau).arg(premier + i))));
     return octets;
 }
 
-QByteArray octet_coupe(const QString &champ)
+QByteArray octet_coupe(const QString &champ, const QString &boite)
 {
     const QString case_coupe = (champ + QStringLiteral("   ")).left(3);
     if (case_coupe == QStringLiteral("   "))
         return {};
-    return QByteArray(1, octet(case_coupe));
+    return QByteArray(1, octet(case_coupe, boite.isEmpty() ? QString() : nom_case(boite)));
 }
 
 QByteArray marge(const QString &texte)

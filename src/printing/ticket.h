@@ -24,10 +24,12 @@ struct fenetre_ticket
 };
 
 // The bytes of a group of code boxes: nothing for a blank box, one byte (0 to 255) for any
-// other. Throws echec for a value out of range.
-QByteArray sequence_codes(const QStringList &champs);
-// The first three characters of a cut field: nothing when blank, else one byte. Throws echec.
-QByteArray octet_coupe(const QString &champ);
+// other. Throws echec for a value out of range, naming the box when the group's control array
+// and first index are given ("Text2", 0: "Initialisation 1, case 2 : 300 n'est pas entre 0 et 255.").
+QByteArray sequence_codes(const QStringList &champs, const QString &tableau = {}, int premier = 0);
+// The first three characters of a cut field: nothing when blank, else one byte. Throws echec,
+// naming the box when given ("Text2(6)").
+QByteArray octet_coupe(const QString &champ, const QString &boite = {});
 // The largest margin and the most feed lines a ticket takes: what one byte counts, as an
 // ESC/POS feed command does. Beyond, a print would run for days and fill the memory.
 inline constexpr int plus_grand_nombre = 255;

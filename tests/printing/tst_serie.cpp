@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -192,7 +193,7 @@ private slots:
         QFETCH(QString, texte);
         f->findChild<QLineEdit *>(controle)->setText(texte);
         f->btc_imp_Click();
-        QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port"));
+        QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
         QVERIFY(!f->MSComm1.PortOpen());
         QTEST(pty->lis(), "avant");
         // The next print, once the box is mended, goes through.
@@ -201,6 +202,56 @@ private slots:
         f->btc_imp_Click();
         QCOMPARE(messages, QStringList());
         QCOMPARE(pty->lis(), flux_epson());
+    }
+
+    // Each failure says what failed and what to do, after the designed first line; the last
+    // message says the print is abandoned, and why.
+    void raisons_data()
+    {
+        QTest::addColumn<QString>("cas");
+        QTest::addColumn<QString>("raison");
+        QTest::newRow("port absent") << "absent" << "Ouverture du port Com 3 (/nonexistent/port) impossible : aucun port à cet endroit.\nUne imprimante USB-série";
+        QTest::newRow("accès refusé") << "refuse" << "accès refusé.\nAjoutez l'utilisateur au groupe dialout (sudo usermod -aG dialout";
+        QTest::newRow("port occupé") << "occupe" << "le port est occupé par un autre programme.";
+        QTest::newRow("réglages refusés") << "reglages" << "Réglages de ligne refusés : « 9600,x,8,1 » : la parité « x » n'est pas n, e, o, m ou s.";
+        QTest::newRow("code hors limites") << "code" << "Initialisation 1, case 2 : 300 n'est pas entre 0 et 255.";
+        QTest::newRow("code de coupe") << "coupe" << "Ordre de coupe, case 2 : 999 n'est pas entre 0 et 255.";
+    }
+    void raisons()
+    {
+        QFETCH(QString, cas);
+        QFETCH(QString, raison);
+        const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+        QSerialPort autre(pty->esclave());
+        uid_t utilisateur = ::geteuid();
+        if (cas == "absent") {
+            QFile::remove(config + "/imprimante_ticket/ports/com3");
+            QFile::link("/nonexistent/port", config + "/imprimante_ticket/ports/com3");
+        } else if (cas == "refuse") {
+            QVERIFY(::chmod(QFile::encodeName(pty->esclave()).constData(), 0) == 0);
+            if (utilisateur == 0) { // root opens anything: the print runs as nobody
+                for (const QString &d : {config, config + "/imprimante_ticket", config + "/imprimante_ticket/ports"})
+                    ::chmod(QFile::encodeName(d).constData(), 0755);
+                QVERIFY(::seteuid(65534) == 0);
+            }
+        } else if (cas == "occupe") {
+            QVERIFY(autre.open(QIODevice::ReadWrite));
+        } else if (cas == "reglages") {
+            f->Text6[1]->setText("x");
+        } else if (cas == "code") {
+            f->Text2[1]->setText("300");
+        } else if (cas == "coupe") {
+            f->Text2[6]->setText("999");
+        }
+        f->btc_imp_Click();
+        if (::geteuid() != utilisateur)
+            QVERIFY(::seteuid(utilisateur) == 0);
+        QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
+        QVERIFY2(messages[0].contains(raison), qPrintable(messages[0]));
+        QCOMPARE(messages[0].section('\n', 2), messages[3].section('\n', 2)); // the same reason
+        for (const QString &m : messages)
+            for (const char *anglais : {"Permission", "denied", "No such", "error", "Unknown"})
+                QVERIFY2(!m.contains(anglais), qPrintable(m));
     }
 
     void aucun_bouton_choisi_garde_le_port()
@@ -220,7 +271,7 @@ private slots:
         QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + "/imprimante_ticket/ports/com3");
         QFile::link("/nonexistent/port", qEnvironmentVariable("XDG_CONFIG_HOME") + "/imprimante_ticket/ports/com3");
         f->btc_imp_Click();
-        QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port"));
+        QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
         QVERIFY(!f->MSComm1.PortOpen());
     }
 
@@ -232,7 +283,7 @@ private slots:
         }
         num_port = 0;
         f->btc_imp_Click();
-        QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port"));
+        QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
         QCOMPARE(pty->lis(), QByteArray());
     }
 
@@ -254,7 +305,7 @@ private slots:
         QSerialPort autre(pty->esclave());
         QVERIFY(autre.open(QIODevice::ReadWrite));
         f->btc_imp_Click();
-        QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port"));
+        QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
         QCOMPARE(pty->lis(), QByteArray());
         QVERIFY(!f->MSComm1.PortOpen());
     }
@@ -264,7 +315,7 @@ private slots:
         f->Text4->setText("50");
         QTimer::singleShot(0, f.get(), [this] { pty->ferme_maitre(); });
         f->btc_imp_Click();
-        QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port"));
+        QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
         QVERIFY(!f->MSComm1.PortOpen());
     }
 
@@ -320,7 +371,7 @@ private slots:
         remplit_le_terminal();
         f->MSComm1.delai_sans_progres = 200;
         f->btc_imp_Click();
-        QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port"));
+        QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
         QVERIFY(!f->MSComm1.PortOpen());
     }
 
@@ -370,7 +421,7 @@ private slots:
         f->btc_imp_Click();
         dossiers_verrous = anciens;
         if (vivant) {
-            QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port"));
+            QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
             QVERIFY2(messages[0].contains(QString("le port est utilisé par le programme n° %1").arg(pid)), qPrintable(messages[0]));
             QVERIFY(QFile::exists(nom));
             QCOMPARE(pty->lis(), QByteArray());
@@ -401,7 +452,7 @@ private slots:
         f->Option1[7]->setChecked(true);
         num_port = 3;
         f->btc_imp_Click();
-        QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port")); // the library is missing
+        QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon); // the library is missing
         QCOMPARE(num_port, qint16(3));
         QCOMPARE(f->mode_accents, qint16(2));
         QCOMPARE(pty->lis(), QByteArray());

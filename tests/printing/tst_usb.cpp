@@ -107,7 +107,7 @@ private slots:
         regle(0, -2, 0);
         f->Check1->setChecked(false);
         f->btc_imp_Click();
-        QCOMPARE(messages, QStringList(13, "Impossible d'ouvrir l'imprimante usb !"));
+        QCOMPARE(premieres_lignes(messages), QStringList(13, "Impossible d'ouvrir l'imprimante usb !"));
         QCOMPARE(journal(), QByteArray("O;").repeated(13));
     }
 
@@ -115,7 +115,7 @@ private slots:
     {
         regle(1, -2, 1);
         f->btc_imp_Click();
-        QCOMPARE(messages, QStringList{"Impossible d'ouvrir l'imprimante usb !"});
+        QCOMPARE(premieres_lignes(messages), QStringList{"Impossible d'ouvrir l'imprimante usb !"});
         QCOMPARE(journal(), "O;" + journal_de(textes_epson.mid(1)));
     }
 
@@ -132,7 +132,7 @@ private slots:
         bibliotheque_commusb = dossier->chemin("nulle-part/CommUSB");
         decharge_commusb();
         f->btc_imp_Click();
-        QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port"));
+        QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
         QCOMPARE(journal(), QByteArray());
     }
 
@@ -141,14 +141,14 @@ private slots:
         bibliotheque_commusb = QStringLiteral(FAUX_COMMUSB_INCOMPLET);
         decharge_commusb();
         f->btc_imp_Click();
-        QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port"));
+        QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
     }
 
     void code_hors_limites()
     {
         f->Text9[0]->setText("300");
         f->btc_imp_Click();
-        QCOMPARE(premieres_lignes(messages), QStringList(3, "Erreur de port"));
+        QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
         QCOMPARE(journal(), journal_de(textes_epson.mid(0, 2)));
     }
 
@@ -172,7 +172,7 @@ private slots:
         qputenv("COMMUSB_DEVICE", absente.toLocal8Bit());
         f->Check1->setChecked(false);
         f->btc_imp_Click();
-        QCOMPARE(messages, QStringList(13, "Impossible d'ouvrir l'imprimante usb !"));
+        QCOMPARE(premieres_lignes(messages), QStringList(13, "Impossible d'ouvrir l'imprimante usb !"));
         QVERIFY(!QFile::exists(absente));
         qunsetenv("COMMUSB_DEVICE");
     }
@@ -190,7 +190,7 @@ private slots:
         qunsetenv("COMMUSB_DEVICE");
         // Eight texts and the first feed line went out; the four other feed lines and the four
         // texts of the cut find no printer, and none is created.
-        QCOMPARE(messages, QStringList(8, "Impossible d'ouvrir l'imprimante usb !"));
+        QCOMPARE(premieres_lignes(messages), QStringList(8, "Impossible d'ouvrir l'imprimante usb !"));
         QVERIFY(!QFile::exists(imprimante));
     }
 
@@ -205,7 +205,7 @@ private slots:
         f->Check1->setChecked(false);
         f->btc_imp_Click(); // would never return if the open waited for a reader
         qunsetenv("COMMUSB_DEVICE");
-        QCOMPARE(messages, QStringList(8, "Impossible d'ouvrir l'imprimante usb !"));
+        QCOMPARE(premieres_lignes(messages), QStringList(8, "Impossible d'ouvrir l'imprimante usb !"));
     }
 
     // A device that stops taking data: the write gives up within its bound and the window

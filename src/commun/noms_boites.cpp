@@ -1,4 +1,4 @@
-#include "app/noms_boites.h"
+#include "commun/noms_boites.h"
 
 #include <QRegularExpression>
 
