@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "app/etat.h"
 #include "commun/noms_boites.h"
 #include "app/plateforme_app.h"
 #include "app/presets.h"
@@ -14,6 +15,7 @@
 #include "param/fichier_param.h"
 #include "param/sortie.h"
 #include "printing/impression.h"
+#include "printing/ports.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,11 +25,16 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QTime>
 #include <QValidator>
+
+#include <memory>
 
 namespace {
 
@@ -266,6 +273,25 @@ void Form1::cree_controles()
     for (QLabel *l : {Label10, Label15})
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
+    // The free band between the presets and the instructions: status line and search.
+    ligne_etat = etiquette(this, "ligne_etat", QString(), 7020, 8535, 5700, 780);
+    ligne_etat->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ligne_etat->setAccessibleName(QStringLiteral("État"));
+    bouton_recherche = cree<QPushButton>(this, "bouton_recherche", 12840, 8580, 2055, 435);
+    bouton_recherche->setText(QStringLiteral("Rechercher l'imprimante"));
+    bouton_recherche->setToolTip(QStringLiteral("Essaie chaque port série à chaque vitesse courante et demande son état à "
+                                                "l'imprimante (ESC/POS) ; rien n'est enregistré avant « Valider »."));
+    connect(bouton_recherche, &QPushButton::clicked, this, &Form1::bouton_recherche_Click);
+#ifndef Q_OS_WIN
+    for (auto &[k, bouton] : Option1) {
+        bouton->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(bouton, &QWidget::customContextMenuRequested, this, [this, k = k](const QPoint &ou) {
+            std::unique_ptr<QMenu> menu(menu_ports(k));
+            menu->exec(Option1.at(k)->mapToGlobal(ou));
+        });
+    }
+#endif
+
     // Instructions and the three picture buttons, bottom right.
     Label3 = etiquette(this, "Label3", QStringLiteral("Réglez les critères et cliquez sur 'Imprimer' pour tester votre imprimante. "
                                                       "Cliquez sur 'Valider' pour enregistrer le parametrage."),
@@ -328,7 +354,16 @@ void Form1::Form_Load()
     });
     garde([] { ferme_tout(); });
     garde([] { QCoreApplication::processEvents(); });
-    garde([] { ouvre_param(); });
+    const bool nouveau = !QFileInfo::exists(nom_fichier_param);
+    QString raison_ouverture;
+    garde([&] {
+        try {
+            ouvre_param();
+        } catch (const echec &e) {
+            raison_ouverture = e.texte();
+            throw;
+        }
+    });
     garde([] { QCoreApplication::processEvents(); });
 
     // A failed read leaves the buffer as it was; the boxes of that read still take what it holds.
@@ -371,6 +406,127 @@ void Form1::Form_Load()
     });
     garde([] { lit_enr(enr_avance); });
     garde([&] { Text4->setText(lit_texte(enr_param)); });
+
+    etat(etat_fichier(QFileInfo(nom_fichier_param).absoluteFilePath(), nouveau, raison_ouverture), !raison_ouverture.isEmpty());
+    actualise_ports();
+}
+
+void Form1::etat(const QString &texte, bool erreur)
+{
+    QPalette p = ligne_etat->palette();
+    p.setColor(QPalette::WindowText, erreur ? QColor(192, 0, 0) : Qt::black);
+    ligne_etat->setPalette(p);
+    ligne_etat->setText(texte);
+    ligne_etat->setToolTip(texte);
+}
+
+void Form1::actualise_ports()
+{
+    for (auto &[k, bouton] : Option1) {
+        const bool present = port_present(k);
+        bouton->setToolTip(infobulle_port(k, chemin_port(k), present));
+        // Greyed but still selectable: the port may be plugged in later.
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, present ? Qt::black : QColor(110, 110, 110));
+        bouton->setPalette(p);
+    }
+}
+
+QMenu *Form1::menu_ports(int numero)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("menu_ports"));
+    menu->setTitle(QStringLiteral("Com %1").arg(numero));
+    const QString actuel = chemin_port(numero);
+    const QList<port_systeme> ports = ports_systeme();
+    if (ports.isEmpty())
+        menu->addAction(QStringLiteral("Aucun port série trouvé sur cet ordinateur"))->setEnabled(false);
+    for (const port_systeme &p : ports) {
+        QStringList details;
+        for (const QString &d : {p.fabricant, p.produit})
+            if (!d.isEmpty() && !details.contains(d))
+                details << d;
+        QString texte = p.peripherique + (details.isEmpty() ? QString() : QStringLiteral(" — ") + details.join(QStringLiteral(", ")));
+        QAction *action = menu->addAction(texte);
+        action->setCheckable(true);
+        action->setChecked(QFileInfo(p.peripherique).canonicalFilePath() == QFileInfo(actuel).canonicalFilePath());
+        connect(action, &QAction::triggered, this, [this, numero, peripherique = p.peripherique] {
+            try {
+                associe_port(numero, peripherique);
+                etat(QStringLiteral("Com %1 désigne maintenant %2.").arg(numero).arg(chemin_port(numero)));
+            } catch (const echec &e) {
+                etat(e.texte(), true);
+            }
+            actualise_ports();
+        });
+    }
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("aucun (Com %1 reprend son port par défaut)").arg(numero)), &QAction::triggered, this, [this, numero] {
+        try {
+            associe_port(numero, QString());
+            etat(QStringLiteral("Com %1 désigne de nouveau %2.").arg(numero).arg(chemin_port(numero)));
+        } catch (const echec &e) {
+            etat(e.texte(), true);
+        }
+        actualise_ports();
+    });
+    return menu;
+}
+
+void Form1::bouton_recherche_Click()
+{
+    if (m_recherche_en_cours) {
+        m_arret_recherche = true;
+        return;
+    }
+    if (m_impression_en_cours) {
+        QApplication::beep();
+        return;
+    }
+    m_recherche_en_cours = true;
+    m_arret_recherche = false;
+    bouton_recherche->setText(QStringLiteral("Arrêter la recherche"));
+    const QList<port_a_essayer> ports = ports_a_essayer();
+    const std::optional<imprimante_trouvee> trouvee =
+        cherche_imprimante(ports, [this](const QString &texte) { etat(texte); }, m_arret_recherche);
+    bouton_recherche->setText(QStringLiteral("Rechercher l'imprimante"));
+    m_recherche_en_cours = false;
+
+    if (!trouvee) {
+        if (m_arret_recherche)
+            etat(QStringLiteral("Recherche arrêtée."));
+        else if (ports.isEmpty())
+            etat(QStringLiteral("Aucun port série sur cet ordinateur : branchez l'imprimante (câble série ou USB), puis "
+                                "associez son port à un Com d'un clic droit."), true);
+        else
+            etat(QStringLiteral("Aucune imprimante n'a répondu sur %1 port(s), à %2 vitesses chacun : vérifiez qu'elle est "
+                                "allumée et branchée, son câble (croisé pour une liaison série), et qu'elle parle ESC/POS.")
+                     .arg(ports.size()).arg(vitesses_recherche.size()), true);
+        return;
+    }
+    int numero = trouvee->numero;
+    QString associe;
+    for (int n = 1; numero == 0 && n <= 12; ++n) {
+        if (port_present(n))
+            continue;
+        try {
+            associe_port(n, trouvee->peripherique);
+            numero = n;
+            associe = QStringLiteral(" ; associée à Com %1").arg(n);
+        } catch (const echec &) {
+        }
+    }
+    if (numero == 0) {
+        etat(QStringLiteral("Imprimante trouvée sur %1 à %2 bauds : %3 ; associez ce port à un Com d'un clic droit.")
+                 .arg(trouvee->peripherique).arg(trouvee->vitesse).arg(trouvee->etat));
+        return;
+    }
+    Option1.at(numero)->setChecked(true);
+    Text6.at(0)->setText(QString::number(trouvee->vitesse));
+    actualise_ports();
+    etat(QStringLiteral("Imprimante trouvée sur Com %1 (%2) à %3 bauds : %4%5.")
+             .arg(numero).arg(trouvee->peripherique).arg(trouvee->vitesse).arg(trouvee->etat, associe),
+         trouvee->etat != QLatin1String("prête"));
 }
 
 void Form1::Image1_Click()
@@ -487,6 +643,8 @@ void Form1::btc_Click(int)
                           .arg(nom_fichier_param, e.texte()));
         return;
     }
+    etat(QStringLiteral("Paramétrage enregistré dans %1 à %2.")
+             .arg(QFileInfo(nom_fichier_param).absoluteFilePath(), QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     msg_type = 0;
     msg_texte = QStringLiteral("Parametrage enregistré !");
     affiche_form97(this);
@@ -551,8 +709,38 @@ void Form1::btc_imp_Click()
         QApplication::beep();
         return;
     }
-    m_impression_en_cours = true;
+    if (m_recherche_en_cours) {
+        QApplication::beep();
+        return;
+    }
+    // Whatever happens inside, the window comes back as it was.
+    struct impression_en_cours
+    {
+        Form1 &f;
+        explicit impression_en_cours(Form1 &fenetre) : f(fenetre)
+        {
+            f.m_impression_en_cours = true;
+            f.btc_imp->setEnabled(false);
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        }
+        ~impression_en_cours()
+        {
+            QApplication::restoreOverrideCursor();
+            f.btc_imp->setEnabled(true);
+            f.m_impression_en_cours = false;
+        }
+    } garde_impression(*this);
+
+    const fenetre_ticket contenu = contenu_ticket();
+    const int numero = contenu.port_choisi ? contenu.port_choisi : num_port;
+    const QString ou = contenu.usb ? QStringLiteral("l'imprimante USB") : designation_port(numero, chemin_port(numero), contenu.reglages);
+    etat(QStringLiteral("Envoi du ticket de test sur %1…").arg(ou));
     poste_impression poste{MSComm1, mode_accents, num_port};
-    imprime_ticket(contenu_ticket(), poste);
-    m_impression_en_cours = false;
+    const bilan_impression bilan = imprime_ticket(contenu, poste);
+    if (bilan.complet)
+        etat(QStringLiteral("Ticket envoyé sur %1 à %2.%3")
+                 .arg(ou, QTime::currentTime().toString(QStringLiteral("HH:mm")),
+                      contenu.usb ? QString() : QStringLiteral(" Rien n'est sorti ? Essayez « Rechercher l'imprimante »."))); 
+    else
+        etat(QStringLiteral("Ticket non envoyé sur %1 : %2").arg(ou, bilan.raison.section(u'\n', 0, 0)), true);
 }

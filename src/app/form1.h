@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <atomic>
 #include <map>
 
 class QCheckBox;
@@ -13,6 +14,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class bouton_image;
@@ -41,6 +43,9 @@ public:
     std::map<int, bouton_image *> btc;
     bouton_image *btc_imp, *btc_fin;
     MSComm MSComm1;
+    // Additions in the free band below the presets: where things stand, and the printer search.
+    QLabel *ligne_etat;
+    QPushButton *bouton_recherche;
 
     qint16 mode_accents = 0;
 
@@ -49,6 +54,14 @@ public:
 
     void sauve_param();
     void efface_textes();
+
+    // The status line; an error shows in red.
+    void etat(const QString &texte, bool erreur = false);
+    // Each Com button's tooltip and look, from the device it names.
+    void actualise_ports();
+    // The right-click menu of "Com n": the system's ports, and "aucun".
+    QMenu *menu_ports(int numero);
+    bool recherche_en_cours() const { return m_recherche_en_cours; }
 
 public slots:
     void Image1_Click();
@@ -60,6 +73,7 @@ public slots:
     void Command2_Click();
     void Command3_Click();
     void Command5_Click();
+    void bouton_recherche_Click();
 
 private:
     void cree_controles();
@@ -67,4 +81,6 @@ private:
     QStringList textes(const std::map<int, QLineEdit *> &boites, int premier, int nombre) const;
     bool question(const QString &texte);
     bool m_impression_en_cours = false;
+    bool m_recherche_en_cours = false;
+    std::atomic<bool> m_arret_recherche = false;
 };

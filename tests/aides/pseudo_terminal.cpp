@@ -47,6 +47,12 @@ QByteArray pseudo_terminal::lis()
     return lu;
 }
 
+void pseudo_terminal::ecris(const QByteArray &octets)
+{
+    if (m_maitre >= 0 && ::write(m_maitre, octets.constData(), size_t(octets.size())) != octets.size())
+        qWarning("pseudo-terminal : écriture incomplète");
+}
+
 void pseudo_terminal::ferme_maitre()
 {
     if (m_maitre >= 0)

@@ -17,6 +17,10 @@ public:
     int esclave_fd() const { return m_esclave_fd; }
     // Everything written since the last call.
     QByteArray lis();
+    // As the printer answers.
+    void ecris(const QByteArray &octets);
+    // The folder of the com<n> links while it lives.
+    QString dossier_config() const { return m_config.path(); }
     // As if the printer were unplugged.
     void ferme_maitre();
 

@@ -1,0 +1,170 @@
+#include "printing/ports.h"
+#include "printing/mscomm.h"
+
+#include "commun/echec.h"
+#include "commun/raison.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cerrno>
+
+QString dossier_par_id = QStringLiteral("/dev/serial/by-id");
+
+QList<port_systeme> ports_systeme()
+{
+    QList<port_systeme> ports;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        ports << port_systeme{info.systemLocation(), info.manufacturer(), info.description(), info.hasVendorIdentifier()};
+    std::stable_sort(ports.begin(), ports.end(), [](const port_systeme &a, const port_systeme &b) { return a.usb && !b.usb; });
+    return ports;
+}
+
+QString dossier_liens()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/imprimante_ticket/ports");
+}
+
+QString nom_stable(const QString &peripherique)
+{
+    const QString cible = QFileInfo(peripherique).canonicalFilePath();
+    const QDir par_id(dossier_par_id);
+    for (const QString &nom : par_id.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString chemin = par_id.filePath(nom);
+        if (!cible.isEmpty() && QFileInfo(chemin).canonicalFilePath() == cible)
+            return chemin;
+    }
+    return peripherique;
+}
+
+void associe_port(int numero, const QString &peripherique)
+{
+    const QString lien = dossier_liens() + QStringLiteral("/com%1").arg(numero);
+    if (QFileInfo(lien).isSymLink() || QFileInfo::exists(lien)) {
+        if (!QFile::remove(lien))
+            throw echec(QStringLiteral("Impossible de retirer l'ancien lien %1 : %2.").arg(lien, raison_systeme(errno)));
+    }
+    if (peripherique.isEmpty())
+        return;
+    if (!QDir().mkpath(dossier_liens()))
+        throw echec(QStringLiteral("Impossible de créer le dossier %1 : %2.").arg(dossier_liens(), raison_systeme(errno)));
+    if (!QFile::link(nom_stable(peripherique), lien))
+        throw echec(QStringLiteral("Impossible de créer le lien %1 : %2.").arg(lien, raison_systeme(errno)));
+}
+
+bool port_present(int numero)
+{
+#ifdef Q_OS_WIN
+    const QString nom = chemin_port(numero);
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        if (info.portName().compare(nom, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+#else
+    return QFileInfo::exists(chemin_port(numero));
+#endif
+}
+
+bool octet_etat_valide(unsigned char octet)
+{
+    return (octet & 0x93) == 0x12;
+}
+
+QString decode_etat(unsigned char etat_imprimante, unsigned char cause_hors_ligne, unsigned char capteur_papier)
+{
+    if ((capteur_papier & 0x60) == 0x60 || (cause_hors_ligne & 0x20))
+        return QStringLiteral("plus de papier");
+    if (cause_hors_ligne & 0x04)
+        return QStringLiteral("capot ouvert");
+    if (etat_imprimante & 0x08)
+        return QStringLiteral("hors ligne");
+    return QStringLiteral("prête");
+}
+
+QList<port_a_essayer> ports_a_essayer()
+{
+    QList<port_a_essayer> ports;
+    QStringList vus;
+    for (int n = 1; n <= 12; ++n) {
+        if (!port_present(n))
+            continue;
+        const QString peripherique = chemin_port(n);
+        if (vus.contains(peripherique))
+            continue;
+        vus << peripherique;
+        ports << port_a_essayer{n, peripherique};
+    }
+    for (const port_systeme &p : ports_systeme()) {
+        const QString canonique = QFileInfo(p.peripherique).canonicalFilePath();
+        if (!vus.contains(p.peripherique) && !vus.contains(canonique)) {
+            vus << p.peripherique;
+            ports << port_a_essayer{0, p.peripherique};
+        }
+    }
+    return ports;
+}
+
+namespace {
+
+// One status byte in answer to DLE EOT n, within the time limit; the window answers meanwhile.
+std::optional<unsigned char> demande_etat(QSerialPort &port, char n, int delai_ms, const std::atomic<bool> &arret)
+{
+    port.clear(QSerialPort::AllDirections);
+    const char demande[] = {16, 4, n};
+    if (port.write(demande, 3) != 3 || !port.waitForBytesWritten(delai_ms))
+        return std::nullopt;
+    const QDeadlineTimer limite(delai_ms);
+    while (!limite.hasExpired() && !arret) {
+        if (port.bytesAvailable() > 0 || port.waitForReadyRead(20)) {
+            const QByteArray lu = port.readAll();
+            for (char c : lu)
+                if (octet_etat_valide(static_cast<unsigned char>(c)))
+                    return static_cast<unsigned char>(c);
+        }
+        QCoreApplication::processEvents();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<imprimante_trouvee> cherche_imprimante(const QList<port_a_essayer> &ports,
+                                                     const std::function<void(const QString &)> &progres,
+                                                     const std::atomic<bool> &arret, int delai_ms)
+{
+    for (const port_a_essayer &candidat : ports) {
+        if (arret)
+            return std::nullopt;
+        const QString nom = candidat.numero ? QStringLiteral("Com %1 (%2)").arg(candidat.numero).arg(candidat.peripherique)
+                                            : candidat.peripherique;
+        if (programme_verrou(candidat.peripherique))
+            continue; // another program's port: nothing is sent to it
+        QSerialPort port;
+        port.setPortName(candidat.peripherique);
+        if (!port.open(QIODevice::ReadWrite))
+            continue;
+        for (qint32 vitesse : vitesses_recherche) {
+            if (arret)
+                return std::nullopt;
+            progres(QStringLiteral("Recherche de l'imprimante : %1 à %2 bauds…").arg(nom).arg(vitesse));
+            QCoreApplication::processEvents();
+            if (!port.setBaudRate(vitesse) || !port.setDataBits(QSerialPort::Data8) || !port.setParity(QSerialPort::NoParity)
+                || !port.setStopBits(QSerialPort::OneStop) || !port.setFlowControl(QSerialPort::NoFlowControl))
+                continue;
+            const std::optional<unsigned char> etat = demande_etat(port, 1, delai_ms, arret);
+            if (!etat)
+                continue;
+            const unsigned char cause = demande_etat(port, 2, delai_ms, arret).value_or(0x12);
+            const unsigned char papier = demande_etat(port, 4, delai_ms, arret).value_or(0x12);
+            return imprimante_trouvee{candidat.numero, candidat.peripherique, vitesse, decode_etat(*etat, cause, papier)};
+        }
+    }
+    return std::nullopt;
+}

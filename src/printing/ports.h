@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+// The serial ports the system has, and which of them each "Com n" names.
+
+struct port_systeme
+{
+    QString peripherique; // /dev/ttyUSB0, COM3
+    QString fabricant, produit;
+    bool usb = false;
+};
+
+// The ports the system reports, USB-serial ones first.
+QList<port_systeme> ports_systeme();
+
+// Where the com<n> links live: imprimante_ticket/ports in the user's configuration folder.
+QString dossier_liens();
+// The folder of stable names that survive unplugging; tests point it elsewhere.
+extern QString dossier_par_id;
+// The stable name of a device (its /dev/serial/by-id entry), or the device itself without one.
+QString nom_stable(const QString &peripherique);
+// Makes "Com n" name the device, through its stable name; an empty device removes the link
+// (Com n is then /dev/ttyS<n-1> again). Throws echec, with the reason, when it cannot.
+void associe_port(int numero, const QString &peripherique);
+// Whether a device answers to the path "Com n" names.
+bool port_present(int numero);
+
+// The printer's own answer to the ESC/POS real-time status requests DLE EOT 1, 2 and 4.
+// A status byte has bits 0 and 7 clear and bits 1 and 4 set.
+bool octet_etat_valide(unsigned char octet);
+// "prête", "plus de papier", "capot ouvert" or "hors ligne", from the three status bytes.
+QString decode_etat(unsigned char etat_imprimante, unsigned char cause_hors_ligne, unsigned char capteur_papier);
+
+// The speeds a search tries, in order.
+inline const QList<qint32> vitesses_recherche = {9600, 19200, 38400, 57600, 115200, 4800, 2400, 1200};
+
+struct imprimante_trouvee
+{
+    int numero = 0; // the Com button; 0 for a port that no Com names yet
+    QString peripherique;
+    qint32 vitesse = 0;
+    QString etat;
+};
+
+struct port_a_essayer
+{
+    int numero; // 0 when no Com names it
+    QString peripherique;
+};
+
+// The ports a search tries: each "Com n" whose device exists, then the system's other ports.
+QList<port_a_essayer> ports_a_essayer();
+
+// Tries each port at each speed, 8N1, sending only DLE EOT 1 and waiting at most delai_ms for
+// a status byte; at the first answer asks DLE EOT 2 and 4. Says where it stands through
+// progres, lets the window answer between waits, and stops as soon as arret is set.
+std::optional<imprimante_trouvee> cherche_imprimante(const QList<port_a_essayer> &ports,
+                                                     const std::function<void(const QString &)> &progres,
+                                                     const std::atomic<bool> &arret, int delai_ms = 300);
