@@ -526,7 +526,7 @@ void Form1::bouton_recherche_Click()
     actualise_ports();
     etat(QStringLiteral("Imprimante trouvée sur Com %1 (%2) à %3 bauds : %4%5.")
              .arg(numero).arg(trouvee->peripherique).arg(trouvee->vitesse).arg(trouvee->etat, associe),
-         trouvee->etat != QLatin1String("prête"));
+         trouvee->etat != QStringLiteral("prête"));
 }
 
 void Form1::Image1_Click()
