@@ -8,6 +8,7 @@
 #include "param/fichier_param.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
@@ -79,6 +80,8 @@ private slots:
         QVERIFY(r.defauts().isEmpty());
         QCOMPARE(r.textes_vus, QStringList{"Parametrage enregistré !"});
         QVERIFY(messages.isEmpty());
+        QVERIFY2(f.ligne_etat->text().startsWith("Paramétrage enregistré dans " + d.chemin("w_cai020.wdo") + " à "),
+                 qPrintable(f.ligne_etat->text()));
 
         const QByteArray apres = d.lit_param();
         QCOMPARE(enregistrement(apres, 27), QByteArray(" 27:064:   :   :123:"));
@@ -210,6 +213,11 @@ private slots:
         f.Form_Load();
         f.show();
         const QString avant = f.Text1->text();
+        // Said at once where the user looks, in red, with what to do.
+        QVERIFY2(f.ligne_etat->text().startsWith("Ouverture du fichier w_cai020.wdo impossible : c'est un dossier, pas un fichier.\n"
+                                                 "Lancez le programme depuis le dossier d'Orvalis"),
+                 qPrintable(f.ligne_etat->text()));
+        QCOMPARE(f.ligne_etat->palette().color(QPalette::WindowText), QColor(192, 0, 0));
 
         reponses_modales r({});
         f.btc_Click(2);

@@ -9,8 +9,10 @@
 #include "param/fichier_param.h"
 #include "printing/ges_usb.h"
 #include "printing/mscomm.h"
+#include "dialogs/bouton_image.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -91,6 +93,10 @@ private slots:
         QCOMPARE(pty->lis(), flux_epson());
         QVERIFY(!f->MSComm1.PortOpen());
         QCOMPARE(num_port, qint16(3));
+        QVERIFY2(f->ligne_etat->text().startsWith(QString("Ticket envoyé sur Com 3 (%1, 9600 bauds, 8N1) à ").arg(pty->esclave())),
+                 qPrintable(f->ligne_etat->text()));
+        QVERIFY(f->ligne_etat->text().endsWith("Rien n'est sorti ? Essayez « Rechercher l'imprimante »."));
+        QVERIFY(f->btc_imp->isEnabled());
         QCOMPARE(lu, 0);
         QCOMPARE(cfgetospeed(&t), speed_t(B9600));
         QCOMPARE(t.c_cflag & CSIZE, tcflag_t(CS8));
@@ -248,6 +254,7 @@ private slots:
             QVERIFY(::seteuid(utilisateur) == 0);
         QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
         QVERIFY2(messages[0].contains(raison), qPrintable(messages[0]));
+        QVERIFY(f->ligne_etat->text().startsWith("Ticket non envoyé sur Com 3 ("));
         QCOMPARE(messages[0].section('\n', 2), messages[3].section('\n', 2)); // the same reason
         for (const QString &m : messages)
             for (const char *anglais : {"Permission", "denied", "No such", "error", "Unknown"})
