@@ -483,6 +483,11 @@ void Form1::bouton_recherche_Click()
         QApplication::beep();
         return;
     }
+    recherche_imprimante();
+}
+
+bool Form1::recherche_imprimante()
+{
     m_recherche_en_cours = true;
     m_arret_recherche = false;
     bouton_recherche->setText(QStringLiteral("Arrêter la recherche"));
@@ -502,7 +507,7 @@ void Form1::bouton_recherche_Click()
             etat(QStringLiteral("Aucune imprimante n'a répondu sur %1 port(s), à %2 vitesses chacun : vérifiez qu'elle est "
                                 "allumée et branchée, son câble (croisé pour une liaison série), et qu'elle parle ESC/POS.")
                      .arg(ports.size()).arg(vitesses_recherche.size()), true);
-        return;
+        return false;
     }
     int numero = trouvee->numero;
     QString associe;
@@ -519,14 +524,17 @@ void Form1::bouton_recherche_Click()
     if (numero == 0) {
         etat(QStringLiteral("Imprimante trouvée sur %1 à %2 bauds : %3 ; associez ce port à un Com d'un clic droit.")
                  .arg(trouvee->peripherique).arg(trouvee->vitesse).arg(trouvee->etat));
-        return;
+        return false;
     }
     Option1.at(numero)->setChecked(true);
+    // The port the printer answered on is kept as a print on it would keep it, for "Valider".
+    num_port = qint16(numero);
     Text6.at(0)->setText(QString::number(trouvee->vitesse));
     actualise_ports();
     etat(QStringLiteral("Imprimante trouvée sur Com %1 (%2) à %3 bauds : %4%5.")
              .arg(numero).arg(trouvee->peripherique).arg(trouvee->vitesse).arg(trouvee->etat, associe),
          trouvee->etat != QStringLiteral("prête"));
+    return true;
 }
 
 void Form1::Image1_Click()

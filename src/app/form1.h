@@ -62,6 +62,9 @@ public:
     // The right-click menu of "Com n": the system's ports, and "aucun".
     QMenu *menu_ports(int numero);
     bool recherche_en_cours() const { return m_recherche_en_cours; }
+    // The printer search: true once a printer answered and its Com button and speed are set;
+    // the status line says what was found, or why nothing was.
+    bool recherche_imprimante();
 
 public slots:
     void Image1_Click();

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QLabel>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -27,7 +28,7 @@ struct option_cli
     QString aide;
 };
 
-const std::array<option_cli, 19> options = {{
+const std::array<option_cli, 20> options = {{
     {{"h", "help", "aide"}, {}, "Affiche cette aide."},
     {{"v", "version"}, {}, "Affiche la version."},
     {{"afficher"}, {}, "Affiche les réglages de l'imprimante lus dans le fichier, un par ligne."},
@@ -42,6 +43,7 @@ const std::array<option_cli, 19> options = {{
     {{"marge"}, "N", "Marge gauche du ticket en caractères, de 0 à 255."},
     {{"avance"}, "N", "Lignes d'avance en fin de ticket, de 0 à 255."},
     {{"coupe"}, "oui|non", "Tester le cutter lors de l'impression."},
+    {{"rechercher"}, {}, "Cherche l'imprimante sur chaque port série (demande d'état ESC/POS) et prend son port et sa vitesse."},
     {{"valider"}, {}, "Enregistre les réglages dans le fichier, comme « Valider »."},
     {{"imprimer"}, {}, "Imprime le ticket de test ; le résultat s'affiche sur la sortie d'erreur."},
     {{"imprimante-branchee"}, "oui|non", "Réponse à « une imprimante de caisse est-elle branchée ? », enregistrée pour Orvalis."},
@@ -113,9 +115,9 @@ QString texte_aide()
 {
     QString t = QStringLiteral("Utilisation : imprimante_ticket [OPTIONS] [DOSSIER]\n\n"
                                "Réglage et test de l'imprimante de tickets d'Orvalis. Sans action, ouvre la fenêtre sur le\n"
-                               "fichier w_cai020.wdo de DOSSIER (le dossier courant sans lui). Avec une action (--afficher,\n"
-                               "--valider, --imprimer, --imprimante-branchee), travaille sans fenêtre ni écran : les réglages\n"
-                               "donnés s'appliquent d'abord, puis les actions dans cet ordre.\n\nOptions :\n");
+                               "fichier w_cai020.wdo de DOSSIER (le dossier courant sans lui). Avec une action (--rechercher,\n"
+                               "--afficher, --valider, --imprimer, --imprimante-branchee), travaille sans fenêtre ni écran :\n"
+                               "les réglages donnés s'appliquent d'abord, puis les actions dans cet ordre.\n\nOptions :\n");
     for (const option_cli &o : options) {
         if (o.noms.isEmpty())
             continue;
@@ -233,9 +235,10 @@ demande_ligne_commande analyse_ligne_commande(const QStringList &arguments)
         return refus(QStringLiteral("--ticket-a-chaque-vente ne vaut qu'avec --imprimante-branchee oui."));
 
     d.afficher = p.isSet("afficher");
+    d.rechercher = p.isSet("rechercher");
     d.valider = p.isSet("valider");
     d.imprimer = p.isSet("imprimer");
-    const bool action = d.afficher || d.valider || d.imprimer || d.imprimante_branchee;
+    const bool action = d.afficher || d.rechercher || d.valider || d.imprimer || d.imprimante_branchee;
     const bool reglage = d.modele || d.port || d.usb || d.vitesse || d.parite || d.bits || d.stop || d.accents || d.marge
                          || d.avance || d.coupe;
     if (reglage && !action)
@@ -284,6 +287,14 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
     if (d.coupe)
         f.Check1->setChecked(*d.coupe);
 
+    if (d.rechercher) {
+        const bool trouvee = f.recherche_imprimante();
+        (trouvee ? sortie : erreurs) << f.ligne_etat->text() << "\n";
+        if (!trouvee) {
+            erreurs.flush();
+            return sortie_echec;
+        }
+    }
     if (d.afficher)
         affiche(f, sortie);
     sortie.flush();

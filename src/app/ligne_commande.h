@@ -22,7 +22,7 @@ struct demande_ligne_commande
     std::optional<QString> vitesse, parite, bits, stop, marge, avance;
     std::optional<int> accents;
     std::optional<bool> coupe;
-    bool afficher = false, valider = false, imprimer = false;
+    bool afficher = false, rechercher = false, valider = false, imprimer = false;
     std::optional<bool> imprimante_branchee, ticket_a_chaque_vente;
 };
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -190,6 +191,25 @@ private slots:
         QCOMPARE(fenetre.bouton_recherche->text(), QString("Rechercher l'imprimante"));
         QCOMPARE(d.lit_param(), avant);
         ferme_tout();
+    }
+
+    // From the command line, the search's find is what --valider saves.
+    void ligne_de_commande()
+    {
+        dossier_temporaire d;
+        d.ecrit_param({});
+        pseudo_terminal imprimante(1);
+        imprimante_factice f(imprimante, 57600);
+        QProcess p;
+        p.setWorkingDirectory(d.chemin("."));
+        p.start(PROGRAMME, {"--rechercher", "--valider"});
+        QVERIFY(p.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 60000); // the printer answers meanwhile
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()),
+                 QString("Imprimante trouvée sur Com 1 (%1) à 57600 bauds : prête.\n").arg(imprimante.esclave()));
+        QCOMPARE(d.lit_param().mid(98 * 20, 20), QByteArray("57600,n,8,1         "));
+        QCOMPARE(d.lit_param().mid(69 * 20 + 3, 2), QByteArray("1 "));
     }
 
     void menu_des_ports()
