@@ -41,13 +41,14 @@ namespace {
 const QColor jaune_clair(255, 255, 192);
 const QColor orange(255, 128, 0);
 
-// The load goes on past any failure of a step, silently.
+// The load goes on past a failure of a step, silently. Only the program's own failures: anything
+// else is a fault in the program and must show.
 template <typename Etape>
 void garde(Etape &&etape)
 {
     try {
         etape();
-    } catch (const std::exception &) {
+    } catch (const echec &) {
     }
 }
 
@@ -353,6 +354,7 @@ void Form1::Form_Load()
         Combo1->setCurrentIndex(-1);
     });
     garde([] { ferme_tout(); });
+    // The window is drawn before the file is opened, as the design does.
     garde([] { QCoreApplication::processEvents(); });
     const bool nouveau = !QFileInfo::exists(nom_fichier_param);
     QString raison_ouverture;
@@ -364,6 +366,7 @@ void Form1::Form_Load()
             throw;
         }
     });
+    // And once more, before the records are read.
     garde([] { QCoreApplication::processEvents(); });
 
     // A failed read leaves the buffer as it was; the boxes of that read still take what it holds.
@@ -393,7 +396,8 @@ void Form1::Form_Load()
     garde([&] {
         n = lit_port(enr_param);
         // A number that names no button selects nothing: the button selected before stays.
-        Option1.at(n)->setChecked(true);
+        if (const auto bouton = Option1.find(n); bouton != Option1.end())
+            bouton->second->setChecked(true);
     });
     garde([&] { num_port = n; });
 
@@ -596,6 +600,7 @@ void Form1::sauve_param()
     lit_enr(enr_init_1);
     enr_param = ecrit_codes_sep(textes(Text2, 0, 5));
     ecrit_enr(enr_init_1);
+    // The design lets the window breathe between record groups during a save.
     QCoreApplication::processEvents();
 
     lit_enr(enr_init_2);
@@ -618,6 +623,7 @@ void Form1::sauve_param()
     lit_enr(enr_coupe);
     enr_param = ecrit_codes_sep(textes(Text2, 5, 5));
     ecrit_enr(enr_coupe);
+    // Likewise after the cut record.
     QCoreApplication::processEvents();
 
     lit_enr(enr_port);

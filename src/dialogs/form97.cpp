@@ -191,6 +191,7 @@ void form97::ferme_message()
         m_pointeur_pose = false;
     }
     QDialog::done(0);
+    // The dialog disappears from the screen before the caller goes on.
     QApplication::processEvents();
 }
 

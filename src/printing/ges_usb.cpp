@@ -131,7 +131,7 @@ auto hors_fenetre(Appel &&appel) -> decltype(appel())
 {
     auto resultat = std::async(std::launch::async, std::forward<Appel>(appel));
     while (resultat.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20); // the window answers meanwhile
     return resultat.get();
 }
 

@@ -128,6 +128,7 @@ std::optional<unsigned char> demande_etat(QSerialPort &port, char n, int delai_m
                 if (octet_etat_valide(static_cast<unsigned char>(c)))
                     return static_cast<unsigned char>(c);
         }
+        // The window answers, and "Arrêter" is heard, between two short waits.
         QCoreApplication::processEvents();
     }
     return std::nullopt;
@@ -154,6 +155,7 @@ std::optional<imprimante_trouvee> cherche_imprimante(const QList<port_a_essayer>
             if (arret)
                 return std::nullopt;
             progres(QStringLiteral("Recherche de l'imprimante : %1 à %2 bauds…").arg(nom).arg(vitesse));
+            // The progress shows before the wait starts.
             QCoreApplication::processEvents();
             if (!port.setBaudRate(vitesse) || !port.setDataBits(QSerialPort::Data8) || !port.setParity(QSerialPort::NoParity)
                 || !port.setStopBits(QSerialPort::OneStop) || !port.setFlowControl(QSerialPort::NoFlowControl))
