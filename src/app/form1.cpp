@@ -497,7 +497,7 @@ bool Form1::recherche_imprimante()
     bouton_recherche->setText(QStringLiteral("Arrêter la recherche"));
     const QList<port_a_essayer> ports = ports_a_essayer();
     const std::optional<imprimante_trouvee> trouvee =
-        cherche_imprimante(ports, [this](const QString &texte) { etat(texte); }, m_arret_recherche);
+        cherche_imprimante(MSComm1, ports, [this](const QString &texte) { etat(texte); }, m_arret_recherche);
     bouton_recherche->setText(QStringLiteral("Rechercher l'imprimante"));
     m_recherche_en_cours = false;
 

@@ -74,7 +74,7 @@ QByteArray ligne(const fenetre_ticket &f, int indice)
 
 void ticket_serie(const fenetre_ticket &f, poste_impression &poste)
 {
-    MSComm &port = poste.MSComm1;
+    port_serie &port = poste.MSComm1;
     const auto tel_quel = [&](const QByteArray &octets) { essaie([&] { port.Output(octets); }); };
     const auto plie = [&](const QByteArray &octets) {
         essaie([&] {

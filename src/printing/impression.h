@@ -5,12 +5,12 @@
 #include <QString>
 #include <QtGlobal>
 
-class MSComm;
+class port_serie;
 
 // What a print works with besides the window's content.
 struct poste_impression
 {
-    MSComm &MSComm1;
+    port_serie &MSComm1;
     qint16 &mode_accents;
     qint16 &num_port;
 };

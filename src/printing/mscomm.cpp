@@ -5,6 +5,7 @@
 #include "commun/echec.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -196,6 +197,39 @@ void MSComm::CommPort(int numero)
     if (numero < 1 || numero > 255)
         throw echec(QStringLiteral("Numéro de port invalide : %1.").arg(numero));
     m_numero = numero;
+    m_peripherique.clear();
+}
+
+void MSComm::Peripherique(const QString &chemin)
+{
+    if (m_port.isOpen())
+        throw echec(QStringLiteral("Le port ne peut pas changer pendant qu'il est ouvert."));
+    m_numero = 0;
+    m_peripherique = chemin;
+}
+
+QString MSComm::Peripherique() const
+{
+    return m_peripherique.isEmpty() ? chemin_port(m_numero) : m_peripherique;
+}
+
+QByteArray MSComm::Input(int delai_ms)
+{
+    if (!m_port.isOpen())
+        throw echec(QStringLiteral("Lecture impossible : le port n'est pas ouvert."));
+    QByteArray lu = m_port.readAll();
+    const QDeadlineTimer limite(delai_ms);
+    while (lu.isEmpty() && !limite.hasExpired()) {
+        m_port.waitForReadyRead(20);
+        lu += m_port.readAll();
+        // The window answers, and "Arrêter" is heard, between two short waits.
+        QCoreApplication::processEvents();
+        verifie_arret();
+    }
+    // A status answer is one byte; what follows closely belongs to it.
+    if (!lu.isEmpty() && m_port.waitForReadyRead(10))
+        lu += m_port.readAll();
+    return lu;
 }
 
 bool MSComm::PortOpen() const
@@ -218,7 +252,7 @@ void MSComm::PortOpen(bool ouvert)
         m_port.close();
         return;
     }
-    const QString peripherique = chemin_port(m_numero);
+    const QString peripherique = Peripherique();
     m_port.setPortName(peripherique);
     m_reprise.clear();
     if (const qint64 pid = programme_verrou(peripherique))

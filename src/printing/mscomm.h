@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "printing/port_serie.h"
+
 // Line settings "speed,parity,data,stop": parity n/e/o/m/s in either case, 5 to 8 data bits,
 // 1, 1.5 or 2 stop bits. Anything else is refused.
 struct reglages_ligne
@@ -37,27 +39,27 @@ extern QStringList dossiers_verrous;
 // is removed.
 qint64 programme_verrou(const QString &peripherique);
 
-// The serial component the test print drives: a port number, open and close, line settings,
-// and Output, which returns once the port has taken every byte. Each refusal throws echec.
-class MSComm
+// The serial component over QSerialPort: a port number, open and close, line settings, and
+// Output, which returns once the port has taken every byte. Each refusal throws echec.
+class MSComm : public port_serie
 {
 public:
     MSComm();
-    ~MSComm();
+    ~MSComm() override;
 
-    void CommPort(int numero);
-    int CommPort() const { return m_numero; }
-    // Closing first waits, within a bounded time, until nothing is left to write.
-    void PortOpen(bool ouvert);
-    bool PortOpen() const;
-    void Settings(const QString &texte);
-    void Output(const QByteArray &octets);
+    void CommPort(int numero) override;
+    int CommPort() const override { return m_numero; }
+    void Peripherique(const QString &chemin) override;
+    QString Peripherique() const override;
+    void PortOpen(bool ouvert) override;
+    bool PortOpen() const override;
+    void Settings(const QString &texte) override;
+    void Output(const QByteArray &octets) override;
+    QByteArray Input(int delai_ms) override;
+    void abandonne() override;
 
     // How long the printer may take no byte at all before a write is given up.
     int delai_sans_progres = 5000;
-
-    // Closes at once, giving up what the port has not taken yet; used when a print is abandoned.
-    void abandonne();
 
 private:
     void applique(const reglages_ligne &r);
@@ -66,5 +68,6 @@ private:
     // A text whose sending stalled, its rest still queued: sent again, only the rest goes.
     QByteArray m_reprise;
     int m_numero = 1;
+    QString m_peripherique; // set by Peripherique(); empty: the one Com n names
     reglages_ligne m_reglages{9600, QSerialPort::NoParity, QSerialPort::Data8, QSerialPort::OneStop, QStringLiteral("9600,n,8,1")};
 };

@@ -1,5 +1,6 @@
 #include "printing/ports.h"
 #include "printing/mscomm.h"
+#include "printing/piege.h"
 
 #include "commun/echec.h"
 #include "commun/raison.h"
@@ -113,59 +114,61 @@ QList<port_a_essayer> ports_a_essayer()
 
 namespace {
 
-// One status byte in answer to DLE EOT n, within the time limit; the window answers meanwhile.
-std::optional<unsigned char> demande_etat(QSerialPort &port, char n, int delai_ms, const std::atomic<bool> &arret)
+// One status byte in answer to DLE EOT n, within the time limit.
+std::optional<unsigned char> demande_etat(port_serie &port, char n, int delai_ms)
 {
-    port.clear(QSerialPort::AllDirections);
     const char demande[] = {16, 4, n};
-    if (port.write(demande, 3) != 3 || !port.waitForBytesWritten(delai_ms))
-        return std::nullopt;
-    const QDeadlineTimer limite(delai_ms);
-    while (!limite.hasExpired() && !arret) {
-        if (port.bytesAvailable() > 0 || port.waitForReadyRead(20)) {
-            const QByteArray lu = port.readAll();
-            for (char c : lu)
-                if (octet_etat_valide(static_cast<unsigned char>(c)))
-                    return static_cast<unsigned char>(c);
-        }
-        // The window answers, and "Arrêter" is heard, between two short waits.
+    port.Output(QByteArray(demande, 3));
+    for (char c : port.Input(delai_ms))
+        if (octet_etat_valide(static_cast<unsigned char>(c)))
+            return static_cast<unsigned char>(c);
+    return std::nullopt;
+}
+
+std::optional<imprimante_trouvee> essaie_port(port_serie &port, const port_a_essayer &candidat,
+                                              const std::function<void(const QString &)> &progres,
+                                              const std::atomic<bool> &arret, int delai_ms)
+{
+    const QString nom = candidat.numero ? QStringLiteral("Com %1 (%2)").arg(candidat.numero).arg(candidat.peripherique)
+                                        : candidat.peripherique;
+    port.Peripherique(candidat.peripherique);
+    port.PortOpen(true); // refused for a port another program holds: nothing is sent to it
+    for (qint32 vitesse : vitesses_recherche) {
+        if (arret)
+            break;
+        progres(QStringLiteral("Recherche de l'imprimante : %1 à %2 bauds…").arg(nom).arg(vitesse));
+        // The progress shows before the wait starts.
         QCoreApplication::processEvents();
+        port.Settings(QStringLiteral("%1,n,8,1").arg(vitesse));
+        const std::optional<unsigned char> etat = demande_etat(port, 1, delai_ms);
+        if (!etat || arret)
+            continue;
+        const unsigned char cause = demande_etat(port, 2, delai_ms).value_or(0x12);
+        const unsigned char papier = demande_etat(port, 4, delai_ms).value_or(0x12);
+        port.abandonne();
+        return imprimante_trouvee{candidat.numero, candidat.peripherique, vitesse, decode_etat(*etat, cause, papier)};
     }
+    port.abandonne();
     return std::nullopt;
 }
 
 } // namespace
 
-std::optional<imprimante_trouvee> cherche_imprimante(const QList<port_a_essayer> &ports,
+std::optional<imprimante_trouvee> cherche_imprimante(port_serie &port, const QList<port_a_essayer> &ports,
                                                      const std::function<void(const QString &)> &progres,
                                                      const std::atomic<bool> &arret, int delai_ms)
 {
     for (const port_a_essayer &candidat : ports) {
         if (arret)
             return std::nullopt;
-        const QString nom = candidat.numero ? QStringLiteral("Com %1 (%2)").arg(candidat.numero).arg(candidat.peripherique)
-                                            : candidat.peripherique;
-        if (programme_verrou(candidat.peripherique))
-            continue; // another program's port: nothing is sent to it
-        QSerialPort port;
-        port.setPortName(candidat.peripherique);
-        if (!port.open(QIODevice::ReadWrite))
-            continue;
-        for (qint32 vitesse : vitesses_recherche) {
-            if (arret)
-                return std::nullopt;
-            progres(QStringLiteral("Recherche de l'imprimante : %1 à %2 bauds…").arg(nom).arg(vitesse));
-            // The progress shows before the wait starts.
-            QCoreApplication::processEvents();
-            if (!port.setBaudRate(vitesse) || !port.setDataBits(QSerialPort::Data8) || !port.setParity(QSerialPort::NoParity)
-                || !port.setStopBits(QSerialPort::OneStop) || !port.setFlowControl(QSerialPort::NoFlowControl))
-                continue;
-            const std::optional<unsigned char> etat = demande_etat(port, 1, delai_ms, arret);
-            if (!etat)
-                continue;
-            const unsigned char cause = demande_etat(port, 2, delai_ms, arret).value_or(0x12);
-            const unsigned char papier = demande_etat(port, 4, delai_ms, arret).value_or(0x12);
-            return imprimante_trouvee{candidat.numero, candidat.peripherique, vitesse, decode_etat(*etat, cause, papier)};
+        try {
+            if (auto trouvee = essaie_port(port, candidat, progres, arret, delai_ms))
+                return trouvee;
+        } catch (const echec &) {
+            port.abandonne(); // this port is absent, held or refuses: the next one
+        } catch (const abandon_impression &) {
+            port.abandonne(); // the program is ending
+            return std::nullopt;
         }
     }
     return std::nullopt;

@@ -57,9 +57,10 @@ struct port_a_essayer
 // The ports a search tries: each "Com n" whose device exists, then the system's other ports.
 QList<port_a_essayer> ports_a_essayer();
 
-// Tries each port at each speed, 8N1, sending only DLE EOT 1 and waiting at most delai_ms for
-// a status byte; at the first answer asks DLE EOT 2 and 4. Says where it stands through
-// progres, lets the window answer between waits, and stops as soon as arret is set.
-std::optional<imprimante_trouvee> cherche_imprimante(const QList<port_a_essayer> &ports,
+// Tries each port at each speed, 8N1, through the given port, sending only DLE EOT 1 and waiting
+// at most delai_ms for a status byte; at the first answer asks DLE EOT 2 and 4. Says where it
+// stands through progres, lets the window answer between waits, and stops as soon as arret is set.
+class port_serie;
+std::optional<imprimante_trouvee> cherche_imprimante(port_serie &port, const QList<port_a_essayer> &ports,
                                                      const std::function<void(const QString &)> &progres,
                                                      const std::atomic<bool> &arret, int delai_ms = 300);

@@ -4,6 +4,7 @@
 #include "aides/pseudo_terminal.h"
 #include "commun/plateforme.h"
 #include "param/fichier_param.h"
+#include "printing/mscomm.h"
 #include "printing/ports.h"
 
 #include <QAction>
@@ -107,7 +108,8 @@ private slots:
         imprimante_factice silencieuse(autre, 115200, QByteArray("\x01\x01\x01")); // answers nothing valid
         QStringList progres;
         const std::atomic<bool> arret = false;
-        const auto trouvee = cherche_imprimante({{2, muet.esclave()}, {7, autre.esclave()}, {5, imprimante.esclave()}},
+        MSComm port;
+        const auto trouvee = cherche_imprimante(port, {{2, muet.esclave()}, {7, autre.esclave()}, {5, imprimante.esclave()}},
                                                 [&](const QString &t) { progres << t; }, arret, 60);
         QVERIFY(trouvee);
         QCOMPARE(trouvee->numero, 5);
@@ -125,7 +127,8 @@ private slots:
         pseudo_terminal a(1), b(2);
         QStringList progres;
         const std::atomic<bool> arret = false;
-        QVERIFY(!cherche_imprimante({{1, a.esclave()}, {2, b.esclave()}, {3, "/nonexistent/tty"}},
+        MSComm port;
+        QVERIFY(!cherche_imprimante(port, {{1, a.esclave()}, {2, b.esclave()}, {3, "/nonexistent/tty"}},
                                     [&](const QString &t) { progres << t; }, arret, 20));
         QCOMPARE(progres.size(), 2 * vitesses_recherche.size()); // the missing port costs nothing
     }
@@ -134,8 +137,9 @@ private slots:
     {
         pseudo_terminal a(1);
         std::atomic<bool> arret = false;
+        MSComm port;
         int etapes = 0;
-        QVERIFY(!cherche_imprimante({{1, a.esclave()}}, [&](const QString &) {
+        QVERIFY(!cherche_imprimante(port, {{1, a.esclave()}}, [&](const QString &) {
             if (++etapes == 1)
                 QTimer::singleShot(0, [&] { arret = true; }); // a click on "Arrêter" while it waits
         }, arret, 5000));
