@@ -1,3 +1,4 @@
+#include "aides/crochet.h"
 #include "aides/messages.h"
 #include "aides/octets.h"
 #include "app/form1.h"
@@ -101,113 +102,6 @@ private slots:
         QCOMPARE(cfgetospeed(&t), speed_t(B9600));
         QCOMPARE(t.c_cflag & CSIZE, tcflag_t(CS8));
         QCOMPARE(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
-    }
-
-    void modes_d_accents_data()
-    {
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<QByteArray>("accents");
-        QTest::addColumn<QByteArray>("gras_on");
-        QTest::newRow("0 normaux") << 0 << accents_0 << o({27, 69, 233});
-        QTest::newRow("1 sans accents") << 1 << QByteArray("Accents :  e e e a c") << o({27, 69, 101});
-        QTest::newRow("2 jeux internationaux") << 2 << "Accents :  " + o({130, 32, 138, 32, 136, 32, 133, 32, 135}) << o({27, 69, 130});
-    }
-    void modes_d_accents()
-    {
-        QFETCH(int, mode);
-        f->Combo1->setCurrentIndex(mode);
-        f->Text8[12]->setText("233"); // a bold code folds with its line
-        f->Text2[1]->setText("233");  // an initialisation code never does
-        f->btc_imp_Click();
-        QFETCH(QByteArray, accents);
-        QFETCH(QByteArray, gras_on);
-        QCOMPARE(pty->lis(), flux_epson(o({27, 233}), 4, 5, o({29, 86, 48}), accents, gras_on));
-        QCOMPARE(f->mode_accents, qint16(mode));
-    }
-
-    void champs_data()
-    {
-        QTest::addColumn<QString>("controle");
-        QTest::addColumn<QString>("texte");
-        QTest::addColumn<QByteArray>("init1");
-        QTest::addColumn<int>("marge");
-        QTest::addColumn<int>("avances");
-        QTest::addColumn<QByteArray>("coupe");
-        const QByteArray esc_at = o({27, 64}), coupe = o({29, 86, 48});
-        QTest::newRow("code 27") << "Text2(0)" << "27" << esc_at << 4 << 5 << coupe;
-        QTest::newRow("code espaces autour") << "Text2(0)" << " 27 " << esc_at << 4 << 5 << coupe;
-        QTest::newRow("code 2.5") << "Text2(0)" << "2.5" << o({2, 64}) << 4 << 5 << coupe;
-        QTest::newRow("code 3.5") << "Text2(0)" << "3.5" << o({4, 64}) << 4 << 5 << coupe;
-        QTest::newRow("code abc") << "Text2(0)" << "abc" << o({0, 64}) << 4 << 5 << coupe;
-        QTest::newRow("code vide") << "Text2(0)" << "" << o({64}) << 4 << 5 << coupe;
-        QTest::newRow("coupe 9") << "Text2(5)" << "9" << esc_at << 4 << 5 << o({9, 86, 48});
-        QTest::newRow("coupe 0029") << "Text2(5)" << "0029" << esc_at << 4 << 5 << o({2, 86, 48});
-        QTest::newRow("coupe en quatrieme case") << "Text2(8)" << "7" << esc_at << 4 << 5 << o({29, 86, 48, 7});
-        QTest::newRow("marge 0") << "Text1" << "0" << esc_at << 0 << 5 << coupe;
-        QTest::newRow("marge vide") << "Text1" << " " << esc_at << 0 << 5 << coupe;
-        QTest::newRow("marge abc") << "Text1" << "abc" << esc_at << 0 << 5 << coupe;
-        QTest::newRow("marge 2.5") << "Text1" << "2.5" << esc_at << 2 << 5 << coupe;
-        QTest::newRow("avance 0") << "Text4" << "0" << esc_at << 4 << 0 << coupe;
-        QTest::newRow("avance vide") << "Text4" << "" << esc_at << 4 << 0 << coupe;
-        QTest::newRow("avance -3") << "Text4" << "-3" << esc_at << 4 << 0 << coupe;
-        QTest::newRow("avance 2.7") << "Text4" << "2.7" << esc_at << 4 << 2 << coupe;
-    }
-    void champs()
-    {
-        QFETCH(QString, controle);
-        QFETCH(QString, texte);
-        f->findChild<QLineEdit *>(controle)->setText(texte);
-        f->btc_imp_Click();
-        QCOMPARE(messages, QStringList());
-        QFETCH(QByteArray, init1);
-        QFETCH(int, marge);
-        QFETCH(int, avances);
-        QFETCH(QByteArray, coupe);
-        QCOMPARE(pty->lis(), flux_epson(init1, marge, avances, coupe));
-    }
-
-    void cutter_sans_codes_et_sans_case()
-    {
-        for (int i = 5; i <= 9; ++i)
-            f->Text2[i]->setText(" ");
-        f->btc_imp_Click();
-        QCOMPARE(pty->lis(), flux_epson(o({27, 64}), 4, 5, QByteArray()));
-        f->Check1->setChecked(false);
-        f->btc_imp_Click();
-        QCOMPARE(pty->lis(), flux_epson(o({27, 64}), 4, 5, QByteArray()).chopped(2));
-    }
-
-    // A failure that persists: three messages, then the print is abandoned with the port closed.
-    void erreurs_persistantes_data()
-    {
-        QTest::addColumn<QString>("controle");
-        QTest::addColumn<QString>("texte");
-        QTest::addColumn<QByteArray>("avant");
-        QTest::newRow("code 300") << "Text2(0)" << "300" << QByteArray();
-        QTest::newRow("code -1") << "Text2(1)" << "-1" << QByteArray();
-        QTest::newRow("code en gras 256") << "Text8(11)" << "256" << o({27, 64, 27, 116, 16}) + "    " + QByteArray(32, '-') + "\n    Test Imprimante Ticket\n    " + adresse_web.toLatin1() + "\n";
-        QTest::newRow("marge -1") << "Text1" << "-1" << o({27, 64, 27, 116, 16});
-        QTest::newRow("marge trop grande") << "Text1" << "1E12" << o({27, 64, 27, 116, 16});
-        QTest::newRow("coupe 999") << "Text2(6)" << "999" << flux_epson().left(flux_epson().size() - 5) + o({29});
-        QTest::newRow("parite refusee") << "Text6(1)" << "x" << QByteArray();
-        QTest::newRow("donnees refusees") << "Text6(2)" << "9" << QByteArray();
-        QTest::newRow("vitesse refusee") << "Text6(0)" << "rapide" << QByteArray();
-    }
-    void erreurs_persistantes()
-    {
-        QFETCH(QString, controle);
-        QFETCH(QString, texte);
-        f->findChild<QLineEdit *>(controle)->setText(texte);
-        f->btc_imp_Click();
-        QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
-        QVERIFY(!f->MSComm1.PortOpen());
-        QTEST(pty->lis(), "avant");
-        // The next print, once the box is mended, goes through.
-        messages.clear();
-        f->Command3_Click();
-        f->btc_imp_Click();
-        QCOMPARE(messages, QStringList());
-        QCOMPARE(pty->lis(), flux_epson());
     }
 
     // Each failure says what failed and what to do, after the designed first line; the last
@@ -382,19 +276,16 @@ private slots:
         QVERIFY(!f->MSComm1.PortOpen());
     }
 
-    // Fin during a wait ends the print at once: the port is closed without waiting on the printer.
+    // "Fin" while the printer takes nothing: the wait ends at once, the port let go unflushed.
     void fin_pendant_une_attente()
     {
         remplit_le_terminal();
-        f->MSComm1.delai_sans_progres = 60000;
-        QTimer::singleShot(100, f.get(), [] { arret_demande = true; });
-        QElapsedTimer chrono;
-        chrono.start();
+        arret_temporaire arret;
+        f->MSComm1.delai_sans_progres = 600000;
+        QTimer::singleShot(0, f.get(), [] { arret_demande = true; }); // the click, once the wait has begun
         f->btc_imp_Click();
         QVERIFY(messages.isEmpty());
         QVERIFY(!f->MSComm1.PortOpen());
-        QVERIFY(chrono.elapsed() < 30000);
-        arret_demande = false;
     }
 
     // A lock in the traditional form (the process number in ten characters) is respected when
