@@ -35,31 +35,29 @@ class messages_vus
 {
 public:
     explicit messages_vus(std::function<void(const QString &)> aussi = {})
-        : m_crochet(boite_message, [this, aussi](const QString &texte) {
+        : messages_vus(m_propres, std::move(aussi))
+    {
+    }
+    // Into a list the test keeps.
+    explicit messages_vus(QStringList &dans, std::function<void(const QString &)> aussi = {})
+        : textes(dans), m_crochet(boite_message, [this, aussi](const QString &texte) {
               textes << texte;
               if (aussi)
                   aussi(texte);
           })
     {
     }
-    QStringList textes;
+    messages_vus(const messages_vus &) = delete;
+    messages_vus &operator=(const messages_vus &) = delete;
+
+private:
+    QStringList m_propres;
+
+public:
+    QStringList &textes;
 
 private:
     temporaire<std::function<void(const QString &)>> m_crochet;
-};
-
-// A hook with no argument replaced by a counter of its calls (the end of the program).
-class appels_comptes
-{
-public:
-    explicit appels_comptes(std::function<void()> &crochet)
-        : m_crochet(crochet, [this] { ++nombre; })
-    {
-    }
-    int nombre = 0;
-
-private:
-    temporaire<std::function<void()>> m_crochet;
 };
 
 // An environment variable set, or removed with a null value, for the length of a test.

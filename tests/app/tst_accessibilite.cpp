@@ -2,6 +2,7 @@
 #include "app/fenetre_principale.h"
 #include "app/form1.h"
 
+#include "aides/crochet.h"
 #include "aides/dossier_temporaire.h"
 #include "aides/modal.h"
 #include "commun/plateforme.h"
@@ -58,7 +59,7 @@ class tst_accessibilite : public QObject
 private slots:
     void init()
     {
-        boite_message = [this](const QString &t) { messages << t; };
+        vus = std::make_unique<messages_vus>(messages);
         dossier.reset(new dossier_temporaire);
         f.reset(new Form1);
         f->Form_Load();
@@ -69,6 +70,7 @@ private slots:
         dossier.reset();
         ferme_tout();
         messages.clear();
+        vus.reset();
     }
 
     void tab_atteint_les_trois_boutons()
@@ -224,6 +226,7 @@ private slots:
 
 private:
     QStringList messages;
+    std::unique_ptr<messages_vus> vus;
     std::unique_ptr<dossier_temporaire> dossier;
     std::unique_ptr<Form1> f;
 };

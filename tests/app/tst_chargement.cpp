@@ -2,6 +2,7 @@
 #include "app/form1.h"
 #include "app/plateforme_app.h"
 
+#include "aides/crochet.h"
 #include "aides/dossier_temporaire.h"
 #include "commun/plateforme.h"
 #include "dialogs/bouton_image.h"
@@ -125,7 +126,7 @@ private slots:
             fichier.write(contenu);
         }
         QStringList messages;
-        boite_message = [&](const QString &t) { messages << t; };
+        messages_vus vus(messages);
         Form1 f;
         f.Form_Load();
         QVERIFY(messages.isEmpty());
@@ -168,7 +169,7 @@ private slots:
     {
         dossier_temporaire d;
         QList<QUrl> ouvertes;
-        ouvre_adresse = [&](const QUrl &u) { ouvertes << u; };
+        temporaire<std::function<void(const QUrl &)>> navigateur(ouvre_adresse, [&](const QUrl &u) { ouvertes << u; });
         Form1 f;
         f.Form_Load();
         f.show();

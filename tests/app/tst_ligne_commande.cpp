@@ -1,6 +1,7 @@
 #include "aides/octets.h"
 #include "app/form1.h"
 
+#include "aides/crochet.h"
 #include "aides/dossier_temporaire.h"
 #include "aides/pseudo_terminal.h"
 #include "commun/plateforme.h"
@@ -164,7 +165,7 @@ private slots:
             f.Option1[3]->setChecked(true);
             f.Check1->setChecked(true);
             QStringList messages;
-            boite_message = [&](const QString &t) { messages << t; };
+            messages_vus vus(messages);
             f.btc_imp_Click();
             QVERIFY(messages.isEmpty());
             fenetre = pty.lis();

@@ -2,6 +2,7 @@
 #include "app/form1.h"
 #include "app/plateforme_app.h"
 
+#include "aides/crochet.h"
 #include "aides/dossier_temporaire.h"
 #include "aides/modal.h"
 #include "commun/plateforme.h"
@@ -44,11 +45,16 @@ private slots:
     {
         messages.clear();
         fins = 0;
-        boite_message = [this](const QString &t) { messages << t; };
-        fin_programme = [this] { ++fins; };
+        vus = std::make_unique<messages_vus>(messages);
+        fin = std::make_unique<temporaire<std::function<void()>>>(fin_programme, [this] { ++fins; });
         enr_param = QByteArray(20, ' '); // as at start
     }
-    void cleanup() { ferme_tout(); }
+    void cleanup()
+    {
+        vus.reset();
+        fin.reset();
+        ferme_tout();
+    }
 
     void orvalis_ecrit_pendant_mille_enregistrements()
     {
@@ -150,6 +156,8 @@ private slots:
 private:
     QStringList messages;
     int fins = 0;
+    std::unique_ptr<messages_vus> vus;
+    std::unique_ptr<temporaire<std::function<void()>>> fin;
 };
 
 QTEST_MAIN(tst_pannes)

@@ -1,3 +1,4 @@
+#include "aides/crochet.h"
 #include "aides/octets.h"
 #include "printing/ges_usb.h"
 #include "printing/mscomm.h"
@@ -162,16 +163,18 @@ private slots:
 
     void ou_chercher_commusb()
     {
-        bibliotheque_commusb = "CommUSB";
-        QCOMPARE(chemins_commusb("/opt/it/bin"),
-                 QStringList({"/opt/it/bin/CommUSB", "/opt/it/lib/imprimante_ticket/CommUSB", "CommUSB"}));
-        bibliotheque_commusb = "/ailleurs/CommUSB";
+        {
+            temporaire<QString> nom(bibliotheque_commusb, "CommUSB");
+            QCOMPARE(chemins_commusb("/opt/it/bin"),
+                     QStringList({"/opt/it/bin/CommUSB", "/opt/it/lib/imprimante_ticket/CommUSB", "CommUSB"}));
+        }
+        temporaire<QString> chemin(bibliotheque_commusb, "/ailleurs/CommUSB");
         QCOMPARE(chemins_commusb("/opt/it/bin"), QStringList{"/ailleurs/CommUSB"});
     }
 
     void port_sans_lien()
     {
-        qputenv("XDG_CONFIG_HOME", "/nonexistent");
+        variable_temporaire config("XDG_CONFIG_HOME", "/nonexistent");
         QCOMPARE(chemin_port(1), QString("/dev/ttyS0"));
         QCOMPARE(chemin_port(12), QString("/dev/ttyS11"));
     }

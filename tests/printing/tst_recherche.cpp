@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "aides/crochet.h"
 #include "aides/dossier_temporaire.h"
 #include "aides/pseudo_terminal.h"
 #include "commun/plateforme.h"
@@ -150,8 +151,7 @@ private slots:
     {
         pseudo_terminal pty(9);
         QTemporaryDir par_id;
-        const QString ancien = dossier_par_id;
-        dossier_par_id = par_id.path();
+        temporaire<QString> par_id_ici(dossier_par_id, par_id.path());
         const QString stable = par_id.filePath("usb-FTDI_FT232R_A12345-if00-port0");
         QVERIFY(QFile::link(pty.esclave(), stable));
 
@@ -168,7 +168,6 @@ private slots:
         associe_port(4, QString());
         QVERIFY(!QFileInfo(dossier_liens() + "/com4").isSymLink());
         QCOMPARE(chemin_port(4), QString("/dev/ttyS3"));
-        dossier_par_id = ancien;
     }
 
     // The window: the search selects the button, puts the speed in its box, says where the

@@ -64,7 +64,7 @@ private slots:
     void init()
     {
         messages.clear();
-        boite_message = [this](const QString &t) { messages << t; };
+        vus = std::make_unique<messages_vus>(messages);
         dossier.reset(new dossier_temporaire);
         pty.reset(new pseudo_terminal(3));
         f.reset(new Form1);
@@ -76,6 +76,7 @@ private slots:
     }
     void cleanup()
     {
+        vus.reset();
         f.reset();
         pty.reset();
         dossier.reset();
@@ -192,10 +193,9 @@ private slots:
     {
         QSerialPort autre(pty->esclave());
         QVERIFY(autre.open(QIODevice::ReadWrite));
-        boite_message = [&](const QString &t) {
-            messages << t;
+        messages_vus vus_ici(messages, [&](const QString &) {
             autre.close(); // the other program lets go while the message shows
-        };
+        });
         f->btc_imp_Click();
         QCOMPARE(premieres_lignes(messages), QStringList{"Erreur de port"});
         QCOMPARE(pty->lis(), flux_epson());
@@ -252,11 +252,10 @@ private slots:
         connect(&pouls, &QTimer::timeout, [&] { ++battements; });
         pouls.start(20);
         QByteArray lu;
-        boite_message = [&](const QString &t) {
-            messages << t;
+        messages_vus vus_ici(messages, [&](const QString &) {
             battements_au_message = battements;
             lu += pty->lis(); // the printer reads again
-        };
+        });
         f->btc_imp_Click();
         lu += pty->lis();
         QCOMPARE(premieres_lignes(messages), QStringList{"Erreur de port"});
@@ -300,8 +299,7 @@ private slots:
     {
         QFETCH(bool, vivant);
         QTemporaryDir verrous;
-        const QStringList anciens = dossiers_verrous;
-        dossiers_verrous = {verrous.path()};
+        temporaire<QStringList> verrous_ici(dossiers_verrous, {verrous.path()});
         QProcess autre;
         autre.start("sleep", {"30"});
         QVERIFY(autre.waitForStarted());
@@ -317,7 +315,6 @@ private slots:
         verrou.close();
 
         f->btc_imp_Click();
-        dossiers_verrous = anciens;
         if (vivant) {
             QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
             QVERIFY2(messages[0].contains(QString("le port est utilisé par le programme n° %1").arg(pid)), qPrintable(messages[0]));
@@ -343,7 +340,7 @@ private slots:
 
     void case_usb_ne_touche_pas_au_port()
     {
-        bibliotheque_commusb = dossier->chemin("absente/CommUSB");
+        temporaire<QString> bibliotheque(bibliotheque_commusb, dossier->chemin("absente/CommUSB"));
         decharge_commusb();
         f->Check2->setChecked(true);
         f->Combo1->setCurrentIndex(2);
@@ -359,6 +356,7 @@ private slots:
 
 private:
     QStringList messages;
+    std::unique_ptr<messages_vus> vus;
     std::unique_ptr<dossier_temporaire> dossier;
     std::unique_ptr<pseudo_terminal> pty;
     std::unique_ptr<Form1> f;

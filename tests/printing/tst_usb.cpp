@@ -1,3 +1,4 @@
+#include "aides/crochet.h"
 #include "aides/messages.h"
 #include "aides/octets.h"
 #include "app/form1.h"
@@ -54,8 +55,8 @@ private slots:
     void init()
     {
         messages.clear();
-        boite_message = [this](const QString &t) { messages << t; };
-        bibliotheque_commusb = QStringLiteral(FAUX_COMMUSB);
+        vus = std::make_unique<messages_vus>(messages);
+        bibliotheque = std::make_unique<temporaire<QString>>(bibliotheque_commusb, QStringLiteral(FAUX_COMMUSB));
         decharge_commusb();
         faux.setFileName(QStringLiteral(FAUX_COMMUSB));
         QVERIFY(faux.load());
@@ -69,6 +70,8 @@ private slots:
     }
     void cleanup()
     {
+        vus.reset();
+        bibliotheque.reset();
         f.reset();
         dossier.reset();
         ferme_tout();
@@ -129,7 +132,7 @@ private slots:
 
     void bibliotheque_absente()
     {
-        bibliotheque_commusb = dossier->chemin("nulle-part/CommUSB");
+        temporaire<QString> bibliotheque_ici(bibliotheque_commusb, dossier->chemin("nulle-part/CommUSB"));
         decharge_commusb();
         f->btc_imp_Click();
         QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
@@ -138,7 +141,7 @@ private slots:
 
     void fonction_absente()
     {
-        bibliotheque_commusb = QStringLiteral(FAUX_COMMUSB_INCOMPLET);
+        temporaire<QString> bibliotheque_ici(bibliotheque_commusb, QStringLiteral(FAUX_COMMUSB_INCOMPLET));
         decharge_commusb();
         f->btc_imp_Click();
         QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
@@ -154,14 +157,14 @@ private slots:
 
     void vraie_bibliotheque_dans_un_fichier()
     {
-        bibliotheque_commusb = QStringLiteral(VRAIE_COMMUSB);
+        temporaire<QString> bibliotheque_ici(bibliotheque_commusb, QStringLiteral(VRAIE_COMMUSB));
         decharge_commusb();
         const QString imprimante = dossier->chemin("lp0");
         QFile fichier(imprimante);
         QVERIFY(fichier.open(QIODevice::WriteOnly));
         fichier.write("avant;");
         fichier.close();
-        qputenv("COMMUSB_DEVICE", imprimante.toLocal8Bit());
+        variable_temporaire peripherique("COMMUSB_DEVICE", imprimante.toLocal8Bit());
         f->btc_imp_Click();
         QCOMPARE(messages, QStringList());
         QVERIFY(fichier.open(QIODevice::ReadOnly));
@@ -169,25 +172,23 @@ private slots:
 
         // A device that is not there is neither created nor written.
         const QString absente = dossier->chemin("lp9");
-        qputenv("COMMUSB_DEVICE", absente.toLocal8Bit());
+        variable_temporaire autre_peripherique("COMMUSB_DEVICE", absente.toLocal8Bit());
         f->Check1->setChecked(false);
         f->btc_imp_Click();
         QCOMPARE(premieres_lignes(messages), QStringList(13, "Impossible d'ouvrir l'imprimante usb !"));
         QVERIFY(!QFile::exists(absente));
-        qunsetenv("COMMUSB_DEVICE");
     }
 
     void imprimante_usb_debranchee_entre_deux_textes()
     {
-        bibliotheque_commusb = QStringLiteral(VRAIE_COMMUSB);
+        temporaire<QString> bibliotheque_ici(bibliotheque_commusb, QStringLiteral(VRAIE_COMMUSB));
         decharge_commusb();
         const QString imprimante = dossier->chemin("lp0");
         QFile(imprimante).open(QIODevice::WriteOnly);
-        qputenv("COMMUSB_DEVICE", imprimante.toLocal8Bit());
+        variable_temporaire peripherique("COMMUSB_DEVICE", imprimante.toLocal8Bit());
         // Unplugged while the first feed line lets the window breathe.
         QTimer::singleShot(0, f.get(), [&] { QFile::remove(imprimante); });
         f->btc_imp_Click();
-        qunsetenv("COMMUSB_DEVICE");
         // Eight texts and the first feed line went out; the four other feed lines and the four
         // texts of the cut find no printer, and none is created.
         QCOMPARE(premieres_lignes(messages), QStringList(8, "Impossible d'ouvrir l'imprimante usb !"));
@@ -196,15 +197,14 @@ private slots:
 
     void fifo_sans_lecteur_refuse_a_l_ouverture()
     {
-        bibliotheque_commusb = QStringLiteral(VRAIE_COMMUSB);
+        temporaire<QString> bibliotheque_ici(bibliotheque_commusb, QStringLiteral(VRAIE_COMMUSB));
         decharge_commusb();
         const QString fifo = dossier->chemin("fifo");
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-        qputenv("COMMUSB_DEVICE", QFile::encodeName(fifo));
+        variable_temporaire peripherique("COMMUSB_DEVICE", QFile::encodeName(fifo));
         f->Text4->setText("0");
         f->Check1->setChecked(false);
         f->btc_imp_Click(); // would never return if the open waited for a reader
-        qunsetenv("COMMUSB_DEVICE");
         QCOMPARE(premieres_lignes(messages), QStringList(8, "Impossible d'ouvrir l'imprimante usb !"));
     }
 
@@ -212,7 +212,7 @@ private slots:
     // keeps answering meanwhile.
     void peripherique_qui_ne_prend_plus()
     {
-        bibliotheque_commusb = QStringLiteral(VRAIE_COMMUSB);
+        temporaire<QString> bibliotheque_ici(bibliotheque_commusb, QStringLiteral(VRAIE_COMMUSB));
         decharge_commusb();
         const QString fifo = dossier->chemin("fifo");
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
@@ -220,7 +220,7 @@ private slots:
         QVERIFY(lecteur >= 0);
         const int capacite = ::fcntl(lecteur, F_SETPIPE_SZ, 4096);
         QVERIFY(capacite > 0 && capacite < 30000);
-        qputenv("COMMUSB_DEVICE", QFile::encodeName(fifo));
+        variable_temporaire peripherique("COMMUSB_DEVICE", QFile::encodeName(fifo));
         QByteArray gros(capacite + 4096, 'x');
         int battements = 0;
         QTimer pouls;
@@ -231,7 +231,6 @@ private slots:
         QByteArray texte = gros;
         imprime_usb(texte); // opens, writes, closes
         const qint64 duree = chrono.elapsed();
-        qunsetenv("COMMUSB_DEVICE");
         ::close(lecteur);
         QVERIFY(messages.isEmpty());
         QVERIFY(battements > 10);
@@ -254,6 +253,8 @@ private:
 
     QLibrary faux;
     QStringList messages;
+    std::unique_ptr<messages_vus> vus;
+    std::unique_ptr<temporaire<QString>> bibliotheque;
     std::unique_ptr<dossier_temporaire> dossier;
     std::unique_ptr<Form1> f;
 };
