@@ -1,24 +1,36 @@
 #include "dialogs/icc.h"
 
+#include <QFile>
 #include <QHash>
-#include <QPainter>
-#include <QSvgRenderer>
+#include <QImage>
+#include <QtEndian>
+
+#include <cstring>
 
 namespace icc {
 
 QPixmap image(const QString &nom)
 {
-    static QHash<QString, QPixmap> dessinees;
-    if (const auto trouvee = dessinees.constFind(nom); trouvee != dessinees.constEnd())
+    static QHash<QString, QPixmap> lues;
+    if (const auto trouvee = lues.constFind(nom); trouvee != lues.constEnd())
         return *trouvee;
-    QSvgRenderer dessin(QStringLiteral(":/resources/%1.svg").arg(nom));
-    QPixmap picture(dessin.isValid() ? dessin.defaultSize() : QSize(1, 1));
+    // Rendered at build time (tools/rend_images): width, height, then premultiplied ARGB32 rows.
+    QFile f(QStringLiteral(":/images/%1.argb").arg(nom));
+    QPixmap picture(1, 1);
     picture.fill(Qt::transparent);
-    if (dessin.isValid()) {
-        QPainter peintre(&picture);
-        dessin.render(&peintre);
+    if (f.open(QIODevice::ReadOnly) && f.size() >= 8) {
+        const QByteArray octets = f.readAll();
+        const quint32 largeur = qFromLittleEndian<quint32>(octets.constData());
+        const quint32 hauteur = qFromLittleEndian<quint32>(octets.constData() + 4);
+        if (largeur > 0 && hauteur > 0 && largeur < 4096 && hauteur < 4096
+            && quint64(octets.size()) == 8 + quint64(largeur) * hauteur * 4) {
+            QImage pixels(int(largeur), int(hauteur), QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < pixels.height(); ++y)
+                std::memcpy(pixels.scanLine(y), octets.constData() + 8 + qsizetype(y) * largeur * 4, size_t(largeur) * 4);
+            picture = QPixmap::fromImage(std::move(pixels));
+        }
     }
-    dessinees.insert(nom, picture);
+    lues.insert(nom, picture);
     return picture;
 }
 
