@@ -1,5 +1,6 @@
-// Prints one table: start-up and peak memory against a bare Qt program, the load and the save
-// of the settings with their file operations, and the serial test ticket against the line.
+// Prints one table: start-up to the first paint and peak memory against two bare Qt programs (a
+// label, and a label of the window's size), instruction counts under callgrind, the load and the
+// save of the settings with their file operations, and the serial test ticket against the line.
 #include "app/form1.h"
 
 #include "aides/dossier_temporaire.h"
@@ -7,9 +8,13 @@
 #include "param/fichier_param.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <atomic>
@@ -26,16 +31,17 @@ namespace {
 
 struct processus
 {
-    double ms;
-    long ko; // peak resident memory
+    double ms;     // wall time, start to exit
+    double cpu_ms; // user and system time
+    long ko;       // peak resident memory
 };
 
-processus lance(const QByteArray &programme)
+processus lance(const QByteArray &programme, const char *argument = nullptr)
 {
     const auto debut = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        execl(programme.constData(), programme.constData(), static_cast<char *>(nullptr));
+        execl(programme.constData(), programme.constData(), argument, static_cast<char *>(nullptr));
         _exit(127);
     }
     int etat = 0;
@@ -44,7 +50,9 @@ processus lance(const QByteArray &programme)
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count();
     if (!WIFEXITED(etat) || WEXITSTATUS(etat) != 0)
         std::fprintf(stderr, "%s a échoué\n", programme.constData());
-    return {ms, usage.ru_maxrss};
+    const double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
+                       + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    return {ms, cpu, usage.ru_maxrss};
 }
 
 template <typename T>
@@ -52,6 +60,28 @@ T mediane(std::vector<T> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// "x1.91 [1.80-2.05]": the median of the ratios of pairs run one after the other, and their range.
+QString rapport(const std::vector<double> &rapports)
+{
+    const auto [bas, haut] = std::minmax_element(rapports.begin(), rapports.end());
+    return QStringLiteral("x%1 [%2-%3]").arg(mediane(rapports), 0, 'f', 2).arg(*bas, 0, 'f', 2).arg(*haut, 0, 'f', 2);
+}
+
+// Instructions run by a whole process under callgrind, or 0 without valgrind.
+double instructions(const QByteArray &programme, const char *argument = nullptr)
+{
+    QProcess p;
+    QStringList arguments{"--tool=callgrind", "--callgrind-out-file=/dev/null", QString::fromLocal8Bit(programme)};
+    if (argument)
+        arguments << QString::fromLatin1(argument);
+    p.start(QStringLiteral("valgrind"), arguments);
+    if (!p.waitForFinished(600000))
+        return 0;
+    const QRegularExpression collecte(QStringLiteral("Collected : ([0-9]+)"));
+    const QRegularExpressionMatch m = collecte.match(QString::fromLocal8Bit(p.readAllStandardError()));
+    return m.hasMatch() ? m.captured(1).toDouble() : 0;
 }
 
 void ligne(const QString &mesure, const QString &valeur, const QString &reference)
@@ -65,33 +95,67 @@ void ligne(const QString &mesure, const QString &valeur, const QString &referenc
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    // The children start on the platform given (offscreen unless told otherwise); this program
+    // itself needs none.
+    const QByteArray plateforme = qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? qgetenv("QT_QPA_PLATFORM") : QByteArray("offscreen");
     dossier_temporaire dossier;
     dossier.ecrit_param({}, 694);
-
-    ligne(QStringLiteral("Mesure"), QStringLiteral("Valeur"), QStringLiteral("Référence"));
-    std::printf("|%s|%s|%s|\n", QByteArray(48, '-').constData(), QByteArray(28, '-').constData(), QByteArray(40, '-').constData());
-
-    // Start-up and memory: whole processes, alternated so that both see the same machine.
-    const QByteArray dossier_programmes = QCoreApplication::applicationDirPath().toLocal8Bit();
-    std::vector<double> t_fenetre, t_plancher;
-    std::vector<long> m_fenetre, m_plancher;
-    const int tours = 21;
-    for (int i = 0; i < tours; ++i) {
-        const processus f = lance(dossier_programmes + "/bench_fenetre");
-        const processus p = lance(dossier_programmes + "/bench_plancher");
-        t_fenetre.push_back(f.ms);
-        m_fenetre.push_back(f.ko);
-        t_plancher.push_back(p.ms);
-        m_plancher.push_back(p.ko);
+    if (plateforme == "offscreen") {
+        // A full-HD screen, as on a till, so that the window opens as designed and not in the
+        // scroll area a small screen would need.
+        QFile ecran(dossier.chemin(QStringLiteral("ecran.json")));
+        ecran.open(QIODevice::WriteOnly);
+        ecran.write(R"({"screens": [{"name": "ecran", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        ecran.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(ecran.fileName()));
+    } else {
+        qputenv("QT_QPA_PLATFORM", plateforme);
     }
-    const double tf = mediane(t_fenetre), tp = mediane(t_plancher);
-    const long mf = mediane(m_fenetre), mp = mediane(m_plancher);
-    ligne("Démarrage jusqu'à la fenêtre chargée (médiane)", QStringLiteral("%1 ms").arg(tf, 0, 'f', 1),
-          QStringLiteral("programme Qt minimal %1 ms, x%2").arg(tp, 0, 'f', 1).arg(tf / tp, 0, 'f', 2));
-    ligne("Mémoire résidente maximale (médiane)", QStringLiteral("%1 Mio").arg(mf / 1024.0, 0, 'f', 1),
-          QStringLiteral("programme Qt minimal %1 Mio, x%2").arg(mp / 1024.0, 0, 'f', 1).arg(double(mf) / mp, 0, 'f', 2));
+    QApplication application(argc, argv);
+    const bool demarrage_seul = QApplication::arguments().contains(QStringLiteral("--demarrage-seul"));
+
+    if (!demarrage_seul) {
+        ligne(QStringLiteral("Mesure"), QStringLiteral("Valeur"), QStringLiteral("Référence"));
+        std::printf("|%s|%s|%s|\n", QByteArray(48, '-').constData(), QByteArray(28, '-').constData(), QByteArray(40, '-').constData());
+    }
+
+    // Start-up to the first paint and memory: whole processes, the program and its two
+    // yardsticks run one after the other in each round so that all see the same machine.
+    const QByteArray dossier_programmes = QCoreApplication::applicationDirPath().toLocal8Bit();
+    const QByteArray fenetre_prog = dossier_programmes + "/bench_fenetre", plancher = dossier_programmes + "/bench_plancher";
+    std::vector<double> t_f, c_f, r_p, r_g, rc_p, m_f, rm_p, rm_g, t_p, t_g;
+    const int tours = qEnvironmentVariableIntValue("TOURS") > 0 ? qEnvironmentVariableIntValue("TOURS") : 21;
+    for (int i = 0; i < tours; ++i) {
+        const processus f = lance(fenetre_prog);
+        const processus p = lance(plancher);
+        const processus g = lance(plancher, "--grand");
+        t_f.push_back(f.ms);
+        c_f.push_back(f.cpu_ms);
+        t_p.push_back(p.ms);
+        t_g.push_back(g.ms);
+        r_p.push_back(f.ms / p.ms);
+        r_g.push_back(f.ms / g.ms);
+        rc_p.push_back(f.cpu_ms / std::max(p.cpu_ms, 0.001));
+        m_f.push_back(f.ko);
+        rm_p.push_back(double(f.ko) / p.ko);
+        rm_g.push_back(double(f.ko) / g.ko);
+    }
+    const QString nom = QString::fromLatin1(plateforme);
+    ligne(QStringLiteral("Démarrage à la 1re peinture, %1 (méd. de %2)").arg(nom).arg(tours),
+          QStringLiteral("%1 ms, CPU %2 ms").arg(mediane(t_f), 0, 'f', 1).arg(mediane(c_f), 0, 'f', 1),
+          QStringLiteral("étiquette %1 ms : %2").arg(mediane(t_p), 0, 'f', 1).arg(rapport(r_p)));
+    ligne(QStringLiteral("  idem, contre une étiquette de la taille de la fenêtre"), QStringLiteral("CPU : %1").arg(rapport(rc_p)),
+          QStringLiteral("grande étiquette %1 ms : %2").arg(mediane(t_g), 0, 'f', 1).arg(rapport(r_g)));
+    ligne(QStringLiteral("Mémoire résidente maximale, %1").arg(nom), QStringLiteral("%1 Mio").arg(mediane(m_f) / 1024.0, 0, 'f', 1),
+          QStringLiteral("étiquette %1, grande %2").arg(rapport(rm_p), rapport(rm_g)));
+    if (demarrage_seul)
+        return 0;
+    if (!QStandardPaths::findExecutable(QStringLiteral("valgrind")).isEmpty()) {
+        const double i_f = instructions(fenetre_prog), i_p = instructions(plancher);
+        if (i_f > 0 && i_p > 0)
+            ligne(QStringLiteral("Instructions jusqu'à la 1re peinture (callgrind)"), QStringLiteral("%1 M").arg(i_f / 1e6, 0, 'f', 1),
+                  QStringLiteral("étiquette %1 M : x%2").arg(i_p / 1e6, 0, 'f', 1).arg(i_f / i_p, 0, 'f', 2));
+    }
 
     // Load and save on the 694-record file.
     Form1 fenetre;

@@ -15,6 +15,10 @@ void demarre_application()
     QApplication::setStyle(QStringLiteral("Fusion"));
     charge_traductions();
     boite_message = boite_standard;
+    // The plugins the program needs (platform, theme, input methods) are loaded by now. Its
+    // pictures are raw pixels, and PNG is built into Qt: left in the path, the first picture the
+    // style draws would make Qt open every image plugin (SVG, JPEG, GIF, ICO) for nothing.
+    QCoreApplication::removeLibraryPath(QLibraryInfo::path(QLibraryInfo::PluginsPath));
 }
 
 void charge_traductions()

@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPainter>
+#include <QStyleOptionComboBox>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
@@ -83,6 +85,37 @@ public:
     }
 };
 
+// The accent-mode list in the boxes' own light yellow: the style would lighten a button's colour.
+class liste_jaune : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter peintre(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        peintre.setRenderHint(QPainter::Antialiasing);
+        peintre.setPen(QColor(150, 150, 150));
+        peintre.setBrush(jaune_clair);
+        peintre.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+        const QRect fleche = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+        QStyleOption option_fleche = option;
+        option_fleche.rect = fleche.adjusted(fleche.width() / 4, 0, -fleche.width() / 4, 0);
+        style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option_fleche, &peintre, this);
+        peintre.setPen(isEnabled() ? Qt::black : QColor(120, 120, 120));
+        const QRect texte = rect().adjusted(5, 0, -fleche.width(), 0);
+        peintre.drawText(texte, Qt::AlignVCenter | Qt::AlignLeft, fontMetrics().elidedText(currentText(), Qt::ElideRight, texte.width()));
+        if (hasFocus()) {
+            peintre.setPen(QPen(QColor(0, 90, 200), 2));
+            peintre.setBrush(Qt::NoBrush);
+            peintre.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 2, 2);
+        }
+    }
+};
+
 void fond_jaune(QWidget *controle)
 {
     QPalette p = controle->palette();
@@ -132,7 +165,7 @@ void Form1::cree_controles()
     setWindowTitle(QStringLiteral("Test du port Série pour l'imprimante"));
     QIcon icone;
     for (int taille : {16, 32, 48})
-        icone.addFile(QStringLiteral(":/icone/imprimante-ticket-%1.png").arg(taille));
+        icone.addPixmap(icc::image(QStringLiteral("imprimante-ticket-%1").arg(taille)));
     setWindowIcon(icone);
 
     // The design's white and yellow areas, with the dark text that goes with them whatever the
@@ -231,12 +264,8 @@ void Form1::cree_controles()
     italique.setItalic(true);
     Label1[2]->setFont(gras);
     Label1[3]->setFont(italique);
-    Combo1 = cree<QComboBox>(this, "Combo1", 9990, 5820, 4905, 375);
+    Combo1 = cree<liste_jaune>(this, "Combo1", 9990, 5820, 4905, 375);
     fond_jaune(Combo1);
-    // The style lightens a button's colour; the list shows the boxes' own yellow.
-    Combo1->setStyleSheet(QStringLiteral("QComboBox { background-color: rgb(255, 255, 192); color: black;"
-                                         " border: 1px solid rgb(150, 150, 150); border-radius: 2px; padding-left: 4px; }"
-                                         " QComboBox QAbstractItemView { background-color: rgb(255, 255, 192); color: black; }"));
 
     // Presets.
     const QString modeles[] = {QStringLiteral("Imprimante CITIZEN CT 280 S - Port série"),
@@ -276,7 +305,6 @@ void Form1::cree_controles()
 
     // The free band between the presets and the instructions: status line and search.
     ligne_etat = etiquette(this, "ligne_etat", QString(), 7020, 8535, 5700, 780);
-    ligne_etat->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ligne_etat->setAccessibleName(QStringLiteral("État"));
     bouton_recherche = cree<QPushButton>(this, "bouton_recherche", 12840, 8580, 2055, 435);
     bouton_recherche->setText(QStringLiteral("Rechercher l'imprimante"));
@@ -427,12 +455,16 @@ void Form1::etat(const QString &texte, bool erreur)
 void Form1::actualise_ports()
 {
     for (auto &[k, bouton] : Option1) {
-        const bool present = port_present(k);
-        bouton->setToolTip(infobulle_port(k, chemin_port(k), present));
+        const QString peripherique = chemin_port(k);
+        const bool present = peripherique_present(peripherique);
+        bouton->setToolTip(infobulle_port(k, peripherique, present));
         // Greyed but still selectable: the port may be plugged in later.
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, present ? Qt::black : QColor(110, 110, 110));
-        bouton->setPalette(p);
+        const QColor couleur = present ? QColor(Qt::black) : QColor(110, 110, 110);
+        if (bouton->palette().color(QPalette::WindowText) != couleur) {
+            QPalette p = palette();
+            p.setColor(QPalette::WindowText, couleur);
+            bouton->setPalette(p);
+        }
     }
 }
 

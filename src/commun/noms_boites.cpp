@@ -1,6 +1,5 @@
 #include "commun/noms_boites.h"
 
-#include <QRegularExpression>
 
 #include <array>
 
@@ -41,13 +40,17 @@ QString nom(const QString &controle, const char *colonne)
     for (const auto &[c, n] : seules)
         if (controle == QLatin1String(c))
             return QString::fromUtf8(n);
-    static const QRegularExpression forme(QStringLiteral("^(Text[0-9]+)\\(([0-9]+)\\)$"));
-    const QRegularExpressionMatch m = forme.match(controle);
-    if (!m.hasMatch())
+    // "Text8(12)": the array's name, then its index in brackets.
+    const qsizetype ouvrante = controle.indexOf(u'(');
+    if (ouvrante < 0 || !controle.endsWith(u')'))
         return {};
-    const int indice = m.captured(2).toInt();
+    bool ok = false;
+    const int indice = controle.mid(ouvrante + 1, controle.size() - ouvrante - 2).toInt(&ok);
+    if (!ok)
+        return {};
+    const QStringView tableau = QStringView(controle).left(ouvrante);
     for (const rangee &r : rangees)
-        if (m.captured(1) == QLatin1String(r.controle) && indice >= r.premier && indice < r.premier + r.nombre)
+        if (tableau == QLatin1String(r.controle) && indice >= r.premier && indice < r.premier + r.nombre)
             return QStringLiteral("%1, %2 %3").arg(QString::fromUtf8(r.nom), QLatin1String(colonne)).arg(indice - r.premier + 1);
     return {};
 }

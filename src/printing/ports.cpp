@@ -62,14 +62,18 @@ void associe_port(int numero, const QString &peripherique)
 
 bool port_present(int numero)
 {
+    return peripherique_present(chemin_port(numero));
+}
+
+bool peripherique_present(const QString &peripherique)
+{
 #ifdef Q_OS_WIN
-    const QString nom = chemin_port(numero);
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        if (info.portName().compare(nom, Qt::CaseInsensitive) == 0)
+        if (info.portName().compare(peripherique, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 #else
-    return QFileInfo::exists(chemin_port(numero));
+    return QFileInfo::exists(peripherique);
 #endif
 }
 

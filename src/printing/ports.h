@@ -28,8 +28,9 @@ QString nom_stable(const QString &peripherique);
 // Makes "Com n" name the device, through its stable name; an empty device removes the link
 // (Com n is then /dev/ttyS<n-1> again). Throws echec, with the reason, when it cannot.
 void associe_port(int numero, const QString &peripherique);
-// Whether a device answers to the path "Com n" names.
+// Whether a device answers to the path "Com n" names, or to the given device path.
 bool port_present(int numero);
+bool peripherique_present(const QString &peripherique);
 
 // The printer's own answer to the ESC/POS real-time status requests DLE EOT 1, 2 and 4.
 // A status byte has bits 0 and 7 clear and bits 1 and 4 set.
