@@ -5,6 +5,7 @@
 #include "app/plateforme_app.h"
 
 #include "aides/dossier_temporaire.h"
+#include "aides/modal.h"
 #include "aides/pseudo_terminal.h"
 #include "commun/plateforme.h"
 #include "param/fichier_param.h"
@@ -276,15 +277,30 @@ private slots:
     }
 
     // "Fin" while the printer takes nothing: the wait ends at once, the port let go unflushed.
+    // "Fin" clicked while the printer takes nothing: the questions are answered, the end takes
+    // effect at once, and the print lets the port go without waiting on the printer.
     void fin_pendant_une_attente()
     {
         remplit_le_terminal();
         arret_temporaire arret;
+        const std::function<void()> vraie_fin = fin_programme;
+        int fins = 0;
+        temporaire<std::function<void()>> fin(fin_programme, [&] {
+            ++fins;
+            vraie_fin();
+        });
         f->MSComm1.delai_sans_progres = 600000;
-        QTimer::singleShot(0, f.get(), [] { arret_demande = true; }); // the click, once the wait has begun
+        reponses_modales r({clic("command3D2"), clic("command3D2")}); // not saved; no printer
+        QTimer::singleShot(0, f.get(), [this] { f->btc_fin_Click(); }); // once the wait has begun
+        QElapsedTimer chrono;
+        chrono.start();
         f->btc_imp_Click();
+        QVERIFY(chrono.elapsed() < 60000);
+        QCOMPARE(r.restantes(), 0);
+        QCOMPARE(fins, 1);
         QVERIFY(messages.isEmpty());
         QVERIFY(!f->MSComm1.PortOpen());
+        QVERIFY(f->btc_imp->isEnabled());
     }
 
     // A lock in the traditional form (the process number in ten characters) is respected when
