@@ -54,6 +54,24 @@ QList<QByteArray> textes_epson(const QByteArray &init1 = o({27, 64}), int marge 
     return t;
 }
 
+// The EPSON window with one box changed: "init_1 0" is the first box of the first sequence,
+// "gras_on 1", "coupe 3", "marge", "avance".
+fenetre_ticket fenetre_epson_avec(const QString &champ, const QString &texte)
+{
+    fenetre_ticket f = fenetre_epson();
+    const QString nom = champ.section(' ', 0, 0);
+    const int i = champ.section(' ', 1, 1).toInt();
+    if (nom == "init_1")
+        f.init_1[i] = texte;
+    else if (nom == "gras_on")
+        f.gras_on[i] = texte;
+    else if (nom == "coupe")
+        f.champs_coupe[i] = texte;
+    else
+        (nom == "marge" ? f.marge : f.avance) = texte;
+    return f;
+}
+
 QByteArray joint(const QList<QByteArray> &textes)
 {
     QByteArray j;
@@ -146,15 +164,7 @@ private slots:
         QFETCH(QString, champ);
         QFETCH(QString, texte);
         messages_vus messages;
-        fenetre_ticket f = fenetre_epson();
-        const QString nom = champ.section(' ', 0, 0);
-        const int i = champ.section(' ', 1, 1).toInt();
-        if (nom == "init_1")
-            f.init_1[i] = texte;
-        else if (nom == "coupe")
-            f.champs_coupe[i] = texte;
-        else
-            (nom == "marge" ? f.marge : f.avance) = texte;
+        const fenetre_ticket f = fenetre_epson_avec(champ, texte);
         faux_port port;
         qint16 m = 0, n = 0;
         poste_impression poste{port, m, n};
@@ -207,17 +217,7 @@ private slots:
         QFETCH(int, textes_avant);
         QFETCH(QString, raison);
         messages_vus messages;
-        fenetre_ticket f = fenetre_epson();
-        const QString nom = champ.section(' ', 0, 0);
-        const int i = champ.section(' ', 1, 1).toInt();
-        if (nom == "init_1")
-            f.init_1[i] = texte;
-        else if (nom == "gras_on")
-            f.gras_on[i] = texte;
-        else if (nom == "coupe")
-            f.champs_coupe[i] = texte;
-        else
-            (nom == "marge" ? f.marge : f.avance) = texte;
+        const fenetre_ticket f = fenetre_epson_avec(champ, texte);
         faux_port port;
         qint16 m = 0, n = 0;
         poste_impression poste{port, m, n};
