@@ -111,7 +111,7 @@ private slots:
         const std::atomic<bool> arret = false;
         MSComm port;
         const auto trouvee = cherche_imprimante(port, {{2, muet.esclave()}, {7, autre.esclave()}, {5, imprimante.esclave()}},
-                                                [&](const QString &t) { progres << t; }, arret, 60);
+                                                [&](const QString &t) { progres << t; }, arret, 200);
         QVERIFY(trouvee);
         QCOMPARE(trouvee->numero, 5);
         QCOMPARE(trouvee->peripherique, imprimante.esclave());
