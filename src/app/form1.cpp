@@ -474,6 +474,16 @@ QMenu *Form1::menu_ports(int numero)
     menu->setObjectName(QStringLiteral("menu_ports"));
     menu->setTitle(QStringLiteral("Com %1").arg(numero));
     const QString actuel = chemin_port(numero);
+    // An empty device removes the link; the status line says where Com n now points, or why not.
+    const auto associe = [this, numero](const QString &peripherique, const char *apres) {
+        try {
+            associe_port(numero, peripherique);
+            etat(QString::fromUtf8(apres).arg(numero).arg(chemin_port(numero)));
+        } catch (const echec &e) {
+            etat(e.texte(), true);
+        }
+        actualise_ports();
+    };
     const QList<port_systeme> ports = ports_systeme();
     if (ports.isEmpty())
         menu->addAction(QStringLiteral("Aucun port série trouvé sur cet ordinateur"))->setEnabled(false);
@@ -486,26 +496,13 @@ QMenu *Form1::menu_ports(int numero)
         QAction *action = menu->addAction(texte);
         action->setCheckable(true);
         action->setChecked(QFileInfo(p.peripherique).canonicalFilePath() == QFileInfo(actuel).canonicalFilePath());
-        connect(action, &QAction::triggered, this, [this, numero, peripherique = p.peripherique] {
-            try {
-                associe_port(numero, peripherique);
-                etat(QStringLiteral("Com %1 désigne maintenant %2.").arg(numero).arg(chemin_port(numero)));
-            } catch (const echec &e) {
-                etat(e.texte(), true);
-            }
-            actualise_ports();
+        connect(action, &QAction::triggered, this, [associe, peripherique = p.peripherique] {
+            associe(peripherique, "Com %1 désigne maintenant %2.");
         });
     }
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("aucun (Com %1 reprend son port par défaut)").arg(numero)), &QAction::triggered, this, [this, numero] {
-        try {
-            associe_port(numero, QString());
-            etat(QStringLiteral("Com %1 désigne de nouveau %2.").arg(numero).arg(chemin_port(numero)));
-        } catch (const echec &e) {
-            etat(e.texte(), true);
-        }
-        actualise_ports();
-    });
+    connect(menu->addAction(QStringLiteral("aucun (Com %1 reprend son port par défaut)").arg(numero)), &QAction::triggered, this,
+            [associe] { associe(QString(), "Com %1 désigne de nouveau %2."); });
     return menu;
 }
 
@@ -786,7 +783,7 @@ void Form1::btc_imp_Click()
     if (bilan.complet)
         etat(QStringLiteral("Ticket envoyé sur %1 à %2.%3")
                  .arg(ou, QTime::currentTime().toString(QStringLiteral("HH:mm")),
-                      contenu.usb ? QString() : QStringLiteral(" Rien n'est sorti ? Essayez « Rechercher l'imprimante »."))); 
+                      contenu.usb ? QString() : QStringLiteral(" Rien n'est sorti ? Essayez « Rechercher l'imprimante ».")));
     else
         etat(QStringLiteral("Ticket non envoyé sur %1 : %2").arg(ou, bilan.raison.section(u'\n', 0, 0)), true);
 }

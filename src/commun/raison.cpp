@@ -47,8 +47,3 @@ QString raison_systeme(int numero)
         return QStringLiteral("erreur système n° %1").arg(numero);
     }
 }
-
-int derniere_erreur()
-{
-    return errno;
-}

@@ -5,6 +5,3 @@
 // A system error number as a French sentence for a person: what went wrong, in lower case so
 // that it follows a colon ("… impossible : le disque est plein").
 QString raison_systeme(int numero);
-
-// The error number of the last failed system call, read before anything else can change it.
-int derniere_erreur();

@@ -131,14 +131,12 @@ bilan_impression imprime_ticket(const fenetre_ticket &f, poste_impression &poste
 bilan_impression test_usb(const fenetre_ticket &f)
 {
     // Only the first absent printer of a ticket says why and what to do.
-    bool raison_donnee = false;
     int absences = 0;
     const auto imprime = [&](const QByteArray &octets) {
         essaie([&] {
             QByteArray texte = octets;
-            if (!imprime_usb(texte, !raison_donnee))
+            if (!imprime_usb(texte, absences == 0))
                 ++absences;
-            raison_donnee = raison_donnee || absences > 0;
         });
     };
     try {

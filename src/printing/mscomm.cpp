@@ -21,17 +21,22 @@
 #include <unistd.h>
 #endif
 
-std::optional<reglages_ligne> analyse_reglages(const QString &texte)
+std::optional<reglages_ligne> analyse_reglages(const QString &texte, QString *raison)
 {
+    const auto refus = [&](const QString &pourquoi) -> std::optional<reglages_ligne> {
+        if (raison)
+            *raison = pourquoi;
+        return std::nullopt;
+    };
     const QStringList parties = texte.split(u',');
     if (parties.size() != 4)
-        return std::nullopt;
+        return refus(QStringLiteral("il faut quatre réglages (vitesse, parité, bits de données, bits de stop)"));
     reglages_ligne r;
     r.texte = texte;
     bool ok = false;
     r.vitesse = parties[0].toInt(&ok);
     if (!ok || r.vitesse <= 0 || parties[0].startsWith(u'+'))
-        return std::nullopt;
+        return refus(QStringLiteral("la vitesse « %1 » n'est pas un nombre de bauds").arg(parties[0]));
 
     const QString parite = parties[1].toLower();
     if (parite == u"n")
@@ -45,11 +50,11 @@ std::optional<reglages_ligne> analyse_reglages(const QString &texte)
     else if (parite == u"s")
         r.parite = QSerialPort::SpaceParity;
     else
-        return std::nullopt;
+        return refus(QStringLiteral("la parité « %1 » n'est pas n, e, o, m ou s").arg(parties[1]));
 
     const QString donnees = parties[2];
     if (donnees.size() != 1 || donnees[0] < u'5' || donnees[0] > u'8')
-        return std::nullopt;
+        return refus(QStringLiteral("les bits de données « %1 » ne sont pas entre 5 et 8").arg(donnees));
     r.donnees = QSerialPort::DataBits(donnees[0].digitValue());
 
     const QString arret = parties[3];
@@ -60,8 +65,13 @@ std::optional<reglages_ligne> analyse_reglages(const QString &texte)
     else if (arret == u"2")
         r.arret = QSerialPort::TwoStop;
     else
-        return std::nullopt;
+        return refus(QStringLiteral("les bits de stop « %1 » ne sont pas 1, 1.5 ou 2").arg(arret));
     return r;
+}
+
+QString dossier_liens()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/imprimante_ticket/ports");
 }
 
 QString chemin_port(int numero)
@@ -69,8 +79,7 @@ QString chemin_port(int numero)
 #ifdef Q_OS_WIN
     return QStringLiteral("COM%1").arg(numero);
 #else
-    const QString lien = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                         + QStringLiteral("/imprimante_ticket/ports/com%1").arg(numero);
+    const QString lien = dossier_liens() + QStringLiteral("/com%1").arg(numero);
     const QFileInfo info(lien);
     if (info.isSymLink() || info.exists()) {
         // The device itself, so that two links to one device share its lock.
@@ -124,22 +133,6 @@ QString raison_ouverture(int numero, const QString &peripherique, QSerialPort::S
         return debut + QStringLiteral("le port est occupé par un autre programme.\nFermez ce programme, puis réessayez.");
 #endif
     return debut + raison_port(erreur) + u'.';
-}
-
-QString raison_reglages(const QString &texte)
-{
-    const QStringList parties = texte.split(u',');
-    if (parties.size() != 4)
-        return QStringLiteral("il faut quatre réglages (vitesse, parité, bits de données, bits de stop)");
-    bool ok = false;
-    const int vitesse = parties[0].toInt(&ok);
-    if (!ok || vitesse <= 0 || parties[0].startsWith(u'+'))
-        return QStringLiteral("la vitesse « %1 » n'est pas un nombre de bauds").arg(parties[0]);
-    if (!QStringList{"n", "e", "o", "m", "s"}.contains(parties[1].toLower()))
-        return QStringLiteral("la parité « %1 » n'est pas n, e, o, m ou s").arg(parties[1]);
-    if (!QStringList{"5", "6", "7", "8"}.contains(parties[2]))
-        return QStringLiteral("les bits de données « %1 » ne sont pas entre 5 et 8").arg(parties[2]);
-    return QStringLiteral("les bits de stop « %1 » ne sont pas 1, 1.5 ou 2").arg(parties[3]);
 }
 
 QStringList dossiers_verrous = {QStringLiteral("/var/lock"), QStringLiteral("/run/lock")};
@@ -273,9 +266,10 @@ void MSComm::PortOpen(bool ouvert)
 
 void MSComm::Settings(const QString &texte)
 {
-    const std::optional<reglages_ligne> r = analyse_reglages(texte);
+    QString raison;
+    const std::optional<reglages_ligne> r = analyse_reglages(texte, &raison);
     if (!r)
-        throw echec(QStringLiteral("Réglages de ligne refusés : « %1 » : %2.").arg(texte, raison_reglages(texte)));
+        throw echec(QStringLiteral("Réglages de ligne refusés : « %1 » : %2.").arg(texte, raison));
     if (m_port.isOpen())
         applique(*r);
     m_reglages = *r;

@@ -19,19 +19,20 @@ struct reglages_ligne
     QSerialPort::StopBits arret;
     QString texte; // as typed, for the messages
 };
-std::optional<reglages_ligne> analyse_reglages(const QString &texte);
+// Refused: no value, and the reason in French when asked for.
+std::optional<reglages_ligne> analyse_reglages(const QString &texte, QString *raison = nullptr);
 
 // The device behind "Com n": COMn on Windows; elsewhere the device that the link com<n> in the
 // user's configuration folder (imprimante_ticket/ports) names, else /dev/ttyS<n-1>.
 QString chemin_port(int numero);
+// Where the com<n> links live: imprimante_ticket/ports in the user's configuration folder.
+QString dossier_liens();
 
 // The French words for what the port reports; Qt's own strings are English.
 QString raison_port(QSerialPort::SerialPortError erreur);
 
 // Why the port did not open, in French, with what to do.
 QString raison_ouverture(int numero, const QString &peripherique, QSerialPort::SerialPortError erreur);
-// Which of the line settings is refused, for a text analyse_reglages refuses.
-QString raison_reglages(const QString &texte);
 
 // Where lock files of serial devices are looked for, in the traditional LCK..<device> form.
 extern QStringList dossiers_verrous;

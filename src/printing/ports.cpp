@@ -6,13 +6,10 @@
 #include "commun/raison.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSerialPort>
 #include <QSerialPortInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,11 +23,6 @@ QList<port_systeme> ports_systeme()
         ports << port_systeme{info.systemLocation(), info.manufacturer(), info.description(), info.hasVendorIdentifier()};
     std::stable_sort(ports.begin(), ports.end(), [](const port_systeme &a, const port_systeme &b) { return a.usb && !b.usb; });
     return ports;
-}
-
-QString dossier_liens()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/imprimante_ticket/ports");
 }
 
 QString nom_stable(const QString &peripherique)

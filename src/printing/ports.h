@@ -19,8 +19,6 @@ struct port_systeme
 // The ports the system reports, USB-serial ones first.
 QList<port_systeme> ports_systeme();
 
-// Where the com<n> links live: imprimante_ticket/ports in the user's configuration folder.
-QString dossier_liens();
 // The folder of stable names that survive unplugging; tests point it elsewhere.
 extern QString dossier_par_id;
 // The stable name of a device (its /dev/serial/by-id entry), or the device itself without one.
