@@ -7,13 +7,18 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+void demarre_coeur()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("imprimante_ticket"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(IMPRIMANTE_VERSION));
+    charge_traductions();
+}
+
 void demarre_application()
 {
-    QApplication::setApplicationName(QStringLiteral("imprimante_ticket"));
-    QApplication::setApplicationVersion(QStringLiteral(IMPRIMANTE_VERSION));
+    demarre_coeur();
     QGuiApplication::setDesktopFileName(QStringLiteral("imprimante-ticket"));
     QApplication::setStyle(QStringLiteral("Fusion"));
-    charge_traductions();
     boite_message = boite_standard;
     // The plugins the program needs (platform, theme, input methods) are loaded by now. Its
     // pictures are raw pixels, and PNG is built into Qt: left in the path, the first picture the

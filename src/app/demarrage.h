@@ -5,6 +5,8 @@
 // names (the desktop entry ties its window to them), style, Qt's own words in French, and the
 // message box.
 void demarre_application();
+// The part of it that the command line needs: names and Qt's French words, no window system.
+void demarre_coeur();
 
 // Qt's own French words (the text boxes' menu, the standard dialogs), whatever the desktop's
 // language: the program speaks French only. Nothing happens where they are not installed.

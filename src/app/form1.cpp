@@ -1,8 +1,8 @@
 #include "app/form1.h"
 #include "app/etat.h"
-#include "commun/noms_boites.h"
+#include "param/noms_boites.h"
 #include "app/plateforme_app.h"
-#include "app/presets.h"
+#include "app/recherche.h"
 
 #include "commun/echec.h"
 #include "commun/nombre.h"
@@ -12,6 +12,7 @@
 #include "dialogs/icc.h"
 #include "dialogs/module1.h"
 #include "param/champs.h"
+#include "param/reglages.h"
 #include "param/fichier_param.h"
 #include "param/sortie.h"
 #include "printing/impression.h"
@@ -248,8 +249,7 @@ void Form1::cree_controles()
     }
 
     // Ticket preview and accent mode.
-    const QString lignes[] = {QStringLiteral("Test Imprimante Ticket"), adresse_web, QStringLiteral("Texte en Gras"),
-                              QStringLiteral("Texte en Italique"), QStringLiteral("Accents :  é è ê à ç")};
+    const QStringList &lignes = lignes_apercu();
     QFont courier(QStringLiteral("Courier New"));
     courier.setPointSize(10);
     courier.setStyleHint(QFont::TypeWriter);
@@ -377,8 +377,7 @@ void Form1::Form_Load()
     garde([&] { place_fenetre(this); });
     garde([&] {
         Combo1->clear();
-        Combo1->addItems({QStringLiteral("0 - Accents normaux"), QStringLiteral("1 - Sans accents"),
-                          QStringLiteral("2 - Jeux Internationaux")});
+        Combo1->addItems(entrees_accents());
         Combo1->setCurrentIndex(-1);
     });
     garde([] { ferme_tout(); });
@@ -397,47 +396,9 @@ void Form1::Form_Load()
     // And once more, before the records are read.
     garde([] { QCoreApplication::processEvents(); });
 
-    // A failed read leaves the buffer as it was; the boxes of that read still take what it holds.
-    garde([] { lit_enr(enr_init_1); });
-    for (int i = 0; i < 5; ++i)
-        garde([&] { Text2.at(i)->setText(lit_codes_sep(enr_param).value(i)); });
-    garde([] { lit_enr(enr_init_2); });
-    for (int i = 0; i < 6; ++i)
-        garde([&] { Text8.at(i)->setText(lit_codes_packes(enr_param).value(i)); });
-    for (int j = 1; j <= 4; ++j) {
-        garde([&] { lit_enr(enr_styles + j); });
-        for (int i = 0; i < 6; ++i)
-            garde([&] { Text8.at(10 * j + i)->setText(lit_codes_packes(enr_param).value(i)); });
-    }
-    garde([] { lit_enr(enr_init_3); });
-    for (int i = 0; i < 6; ++i)
-        garde([&] { Text9.at(i)->setText(lit_codes_packes(enr_param).value(i)); });
-    garde([] { lit_enr(enr_coupe); });
-    for (int i = 0; i < 5; ++i)
-        garde([&] { Text2.at(5 + i)->setText(lit_codes_sep(enr_param).value(i)); });
-    garde([] { lit_enr(enr_serie); });
-    for (int k = 0; k < 4; ++k)
-        garde([&] { Text6.at(k)->setText(lit_serie(enr_param).value(k)); });
-
-    qint16 n = 0;
-    garde([] { lit_enr(enr_port); });
-    garde([&] {
-        n = lit_port(enr_param);
-        // A number that names no button selects nothing: the button selected before stays.
-        if (const auto bouton = Option1.find(n); bouton != Option1.end())
-            bouton->second->setChecked(true);
-    });
-    garde([&] { num_port = n; });
-
-    garde([] { lit_enr(enr_marge); });
-    garde([&] { Text1->setText(lit_texte(enr_param)); });
-    garde([] { lit_enr(enr_accents); });
-    garde([&] {
-        const qint16 entree = lit_accents(enr_param);
-        Combo1->setCurrentIndex(entree >= 0 && entree < Combo1->count() ? entree : -1);
-    });
-    garde([] { lit_enr(enr_avance); });
-    garde([&] { Text4->setText(lit_texte(enr_param)); });
+    reglages_imprimante r = reglages();
+    charge_reglages(r);
+    montre(r);
 
     etat(etat_fichier(QFileInfo(nom_fichier_param).absoluteFilePath(), nouveau, raison_ouverture), !raison_ouverture.isEmpty());
     actualise_ports();
@@ -524,50 +485,18 @@ bool Form1::recherche_imprimante()
     m_recherche_en_cours = true;
     m_arret_recherche = false;
     bouton_recherche->setText(QStringLiteral("Arrêter la recherche"));
-    const QList<port_a_essayer> ports = ports_a_essayer();
-    const std::optional<imprimante_trouvee> trouvee =
-        cherche_imprimante(MSComm1, ports, [this](const QString &texte) { etat(texte); }, m_arret_recherche);
+    const bilan_recherche b = ::recherche_imprimante(MSComm1, [this](const QString &texte) { etat(texte); }, m_arret_recherche);
     bouton_recherche->setText(QStringLiteral("Rechercher l'imprimante"));
     m_recherche_en_cours = false;
-
-    if (!trouvee) {
-        if (m_arret_recherche)
-            etat(QStringLiteral("Recherche arrêtée."));
-        else if (ports.isEmpty())
-            etat(QStringLiteral("Aucun port série sur cet ordinateur : branchez l'imprimante (câble série ou USB), puis "
-                                "associez son port à un Com d'un clic droit."), true);
-        else
-            etat(QStringLiteral("Aucune imprimante n'a répondu sur %1 port(s), à %2 vitesses chacun : vérifiez qu'elle est "
-                                "allumée et branchée, son câble (croisé pour une liaison série), et qu'elle parle ESC/POS.")
-                     .arg(ports.size()).arg(vitesses_recherche.size()), true);
-        return false;
+    if (b.trouvee) {
+        Option1.at(b.numero)->setChecked(true);
+        // The port the printer answered on is kept as a print on it would keep it, for "Valider".
+        num_port = qint16(b.numero);
+        Text6.at(0)->setText(QString::number(b.vitesse));
+        actualise_ports();
     }
-    int numero = trouvee->numero;
-    QString associe;
-    for (int n = 1; numero == 0 && n <= 12; ++n) {
-        if (port_present(n))
-            continue;
-        try {
-            associe_port(n, trouvee->peripherique);
-            numero = n;
-            associe = QStringLiteral(" ; associée à Com %1").arg(n);
-        } catch (const echec &) {
-        }
-    }
-    if (numero == 0) {
-        etat(QStringLiteral("Imprimante trouvée sur %1 à %2 bauds : %3 ; associez ce port à un Com d'un clic droit.")
-                 .arg(trouvee->peripherique).arg(trouvee->vitesse).arg(trouvee->etat));
-        return false;
-    }
-    Option1.at(numero)->setChecked(true);
-    // The port the printer answered on is kept as a print on it would keep it, for "Valider".
-    num_port = qint16(numero);
-    Text6.at(0)->setText(QString::number(trouvee->vitesse));
-    actualise_ports();
-    etat(QStringLiteral("Imprimante trouvée sur Com %1 (%2) à %3 bauds : %4%5.")
-             .arg(numero).arg(trouvee->peripherique).arg(trouvee->vitesse).arg(trouvee->etat, associe),
-         trouvee->etat != QStringLiteral("prête"));
-    return true;
+    etat(b.texte, b.erreur);
+    return b.trouvee;
 }
 
 void Form1::Image1_Click()
@@ -584,28 +513,16 @@ void Form1::Label7_Click()
 
 void Form1::efface_textes()
 {
-    for (const auto *boites : {&Text2, &Text6, &Text8, &Text9})
-        for (const auto &[i, boite] : *boites)
+    for (QLineEdit *boite : findChildren<QLineEdit *>())
+        if (!nom_boite(boite->objectName()).isEmpty())
             boite->setText(QStringLiteral(" "));
-    Text1->setText(QStringLiteral(" "));
-    Text4->setText(QStringLiteral(" "));
 }
 
 void Form1::applique_preset(int colonne)
 {
-    efface_textes();
-    for (const ligne_preset &ligne : table_presets) {
-        const char *valeur = ligne.valeurs[size_t(colonne)];
-        if (!valeur)
-            continue;
-        const QString nom = QString::fromLatin1(ligne.controle);
-        if (nom == QLatin1String("Combo1"))
-            Combo1->setCurrentIndex(QByteArray(valeur).toInt());
-        else if (nom == QLatin1String("Check1"))
-            Check1->setChecked(true);
-        else
-            findChild<QLineEdit *>(nom)->setText(QString::fromLatin1(valeur));
-    }
+    reglages_imprimante r = reglages();
+    ::applique_preset(r, colonne);
+    montre(r);
 }
 
 void Form1::Command1_Click() { applique_preset(0); }
@@ -616,57 +533,39 @@ void Form1::Command5_Click() { applique_preset(3); }
 // Saving and leaving. Failures rise to the click handlers, which report them and keep the
 // window open with the user's edits: what was written before stays written.
 
-QStringList Form1::textes(const std::map<int, QLineEdit *> &boites, int premier, int nombre) const
+reglages_imprimante Form1::reglages() const
 {
-    QStringList t;
-    for (int i = premier; i < premier + nombre; ++i)
-        t << boites.at(i)->text();
-    return t;
+    reglages_imprimante r;
+    for (const champ_carte &c : carte_enregistrements())
+        if (c.code != codage::port && c.code != codage::accents)
+            for (const QString &nom : controles(c))
+                r.textes[nom] = findChild<QLineEdit *>(nom)->text();
+    r.accents = Combo1->currentIndex();
+    r.coupe = Check1->isChecked();
+    r.usb = Check2->isChecked();
+    r.port_choisi = 0;
+    for (const auto &[k, bouton] : Option1)
+        if (bouton->isChecked())
+            r.port_choisi = k;
+    return r;
+}
+
+void Form1::montre(const reglages_imprimante &r)
+{
+    for (const auto &[nom, texte] : r.textes)
+        if (auto *boite = findChild<QLineEdit *>(nom); boite && boite->text() != texte)
+            boite->setText(texte);
+    Combo1->setCurrentIndex(r.accents >= 0 && r.accents < Combo1->count() ? r.accents : -1);
+    Check1->setChecked(r.coupe);
+    Check2->setChecked(r.usb);
+    if (const auto bouton = Option1.find(r.port_choisi); bouton != Option1.end())
+        bouton->second->setChecked(true);
 }
 
 void Form1::sauve_param()
 {
-    lit_enr(enr_init_1);
-    enr_param = ecrit_codes_sep(textes(Text2, 0, 5));
-    ecrit_enr(enr_init_1);
     // The design lets the window breathe between record groups during a save.
-    QCoreApplication::processEvents();
-
-    lit_enr(enr_init_2);
-    enr_param = ecrit_codes_packes(enr_param, textes(Text8, 0, 6));
-    ecrit_enr(enr_init_2);
-
-    lit_enr(enr_init_3);
-    enr_param = ecrit_codes_packes(enr_param, textes(Text9, 0, 6));
-    ecrit_enr(enr_init_3);
-
-    for (int j = 1; j <= 4; ++j) {
-        lit_enr(enr_styles + j);
-        enr_param = ecrit_codes_packes(enr_param, textes(Text8, 10 * j, 6));
-        ecrit_enr(enr_styles + j);
-    }
-
-    enr_param = ecrit_serie(textes(Text6, 0, 4));
-    ecrit_enr(enr_serie);
-
-    lit_enr(enr_coupe);
-    enr_param = ecrit_codes_sep(textes(Text2, 5, 5));
-    ecrit_enr(enr_coupe);
-    // Likewise after the cut record.
-    QCoreApplication::processEvents();
-
-    lit_enr(enr_port);
-    enr_param = ecrit_port(enr_param, num_port);
-    ecrit_enr(enr_port);
-
-    enr_entier(sans_espaces(Text1->text()));
-    ecrit_enr(enr_marge);
-
-    enr_param = ecrit_accents(Combo1->currentText());
-    ecrit_enr(enr_accents);
-
-    enr_entier(sans_espaces(Text4->text()));
-    ecrit_enr(enr_avance);
+    sauve_reglages(reglages(), [] { QCoreApplication::processEvents(); });
 }
 
 bool Form1::question(const QString &texte)
@@ -722,26 +621,11 @@ void Form1::btc_fin_Click()
 
 fenetre_ticket Form1::contenu_ticket() const
 {
-    fenetre_ticket f;
-    f.texte_accents = Combo1->currentText();
-    f.usb = Check2->isChecked();
-    for (const auto &[k, bouton] : Option1)
-        if (bouton->isChecked())
-            f.port_choisi = k;
-    f.reglages = textes(Text6, 0, 4);
-    f.init_1 = textes(Text2, 0, 5);
-    f.init_2 = textes(Text8, 0, 6);
-    f.init_3 = textes(Text9, 0, 6);
-    f.marge = Text1->text();
-    f.gras_on = textes(Text8, 10, 6);
-    f.gras_off = textes(Text8, 20, 6);
-    f.italique_on = textes(Text8, 30, 6);
-    f.italique_off = textes(Text8, 40, 6);
+    fenetre_ticket f = ::contenu_ticket(reglages());
+    // The ticket prints the preview the window shows.
+    f.lignes.clear();
     for (int k = 0; k < 5; ++k)
         f.lignes << Label1.at(k)->text();
-    f.avance = Text4->text();
-    f.coupe = Check1->isChecked();
-    f.champs_coupe = textes(Text2, 5, 5);
     return f;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/mscomm.h"
+#include "param/reglages.h"
 #include "printing/ticket.h"
 
 #include <QWidget>
@@ -52,6 +53,10 @@ public:
     // What the window shows, as the test ticket reads it.
     fenetre_ticket contenu_ticket() const;
 
+    // The settings the window shows, and back.
+    reglages_imprimante reglages() const;
+    void montre(const reglages_imprimante &r);
+
     void sauve_param();
     void efface_textes();
 
@@ -81,7 +86,6 @@ public slots:
 private:
     void cree_controles();
     void applique_preset(int colonne);
-    QStringList textes(const std::map<int, QLineEdit *> &boites, int premier, int nombre) const;
     bool question(const QString &texte);
     bool m_impression_en_cours = false;
     bool m_recherche_en_cours = false;

@@ -1,20 +1,20 @@
 #include "app/ligne_commande.h"
-#include "app/form1.h"
+#include "app/recherche.h"
 
 #include "commun/echec.h"
 #include "commun/plateforme.h"
+#include "param/champs.h"
 #include "param/fichier_param.h"
+#include "param/reglages.h"
 #include "param/sortie.h"
+#include "printing/impression.h"
 #include "printing/mscomm.h"
+#include "printing/ports.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QLabel>
+#include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QRadioButton>
 #include <QTextStream>
 
 #include <array>
@@ -81,32 +81,83 @@ demande_ligne_commande refus(const QString &texte)
 }
 
 // Each line of the window's boxes as a person reads it on the phone: [027] [064] [   ].
-QString cases(const std::map<int, QLineEdit *> &boites, int premier, int nombre)
+QString cases(const QStringList &textes)
 {
     QStringList t;
-    for (int i = premier; i < premier + nombre; ++i)
-        t << QStringLiteral("[%1]").arg(boites.at(i)->text().leftJustified(3));
+    for (const QString &texte : textes)
+        t << QStringLiteral("[%1]").arg(texte.leftJustified(3));
     return t.join(u' ');
 }
 
-void affiche(const Form1 &f, QTextStream &sortie)
+QString en_mots(bool oui)
+{
+    return oui ? QStringLiteral("oui") : QStringLiteral("non");
+}
+
+void affiche(const reglages_imprimante &r, QTextStream &sortie)
 {
     const auto ligne = [&](const QString &nom, const QString &valeur) { sortie << nom << " : " << valeur << "\n"; };
     ligne("Fichier", QFileInfo(nom_fichier_param).absoluteFilePath());
     ligne("Port série", num_port >= 1 ? QStringLiteral("Com %1 (%2)").arg(num_port).arg(chemin_port(num_port)) : QStringLiteral("aucun"));
-    const char *reglages[] = {"Vitesse en bauds", "Parité", "Bits de données", "Bits de stop"};
-    for (int k = 0; k < 4; ++k)
-        ligne(reglages[k], f.Text6.at(k)->text());
-    ligne("Initialisation 1", cases(f.Text2, 0, 5));
-    ligne("Initialisation 2", cases(f.Text8, 0, 6));
-    ligne("Initialisation 3", cases(f.Text9, 0, 6));
-    const char *styles[] = {"Gras ON", "Gras OFF", "Italique ON", "Italique OFF"};
-    for (int j = 1; j <= 4; ++j)
-        ligne(styles[j - 1], cases(f.Text8, 10 * j, 6));
-    ligne("Ordre de coupe", cases(f.Text2, 5, 5));
-    ligne("Marge gauche", f.Text1->text());
-    ligne("Lignes d'avance", f.Text4->text());
-    ligne("Accents", f.Combo1->currentIndex() >= 0 ? f.Combo1->currentText() : QStringLiteral("(aucun choix)"));
+    for (const champ_carte &c : carte_enregistrements()) {
+        switch (c.code) {
+        case codage::serie:
+            for (int k = 0; k < c.nombre; ++k)
+                ligne(QString::fromUtf8(c.noms_cases[size_t(k)]), r.rangee(c).value(k));
+            break;
+        case codage::codes_sep:
+        case codage::codes_packes:
+            ligne(QString::fromUtf8(c.nom), cases(r.rangee(c)));
+            break;
+        case codage::texte:
+            ligne(QString::fromUtf8(c.nom), r.rangee(c).value(0));
+            break;
+        case codage::accents:
+            ligne(QStringLiteral("Accents"), r.accents >= 0 ? r.texte_accents() : QStringLiteral("(aucun choix)"));
+            break;
+        case codage::port:
+            break;
+        }
+    }
+    ligne("Imprimante USB MT1", en_mots(r.usb));
+    ligne("Tester le cutter", en_mots(r.coupe));
+    QByteArray enr[3];
+    const int numeros[3] = {enr_ticket_vente, enr_port, enr_usb};
+    for (int i = 0; i < 3; ++i) {
+        enr_param = QByteArray(longueur_enr, ' ');
+        try {
+            lit_enr(numeros[i]);
+        } catch (const echec &) {
+        }
+        enr[i] = enr_param;
+    }
+    const reponses_sortie reponses = lit_reponses_sortie(enr[0], enr[1], enr[2]);
+    ligne("Imprimante de caisse branchée", reponses.imprimante_branchee);
+    ligne("Ticket à chaque vente", reponses.ticket_a_chaque_vente);
+    for (int k = 1; k <= 12; ++k) {
+        const QString peripherique = chemin_port(k);
+        ligne(QStringLiteral("Com %1").arg(k),
+              QStringLiteral("%1 (%2)").arg(peripherique, peripherique_present(peripherique) ? QStringLiteral("présent") : QStringLiteral("absent")));
+    }
+}
+
+// The same message shown several times in a row is one line with its count: a box per
+// text makes sense in a window, not in a terminal. "Erreur de port\n\nraison" becomes
+// "Erreur de port (3 fois) : raison".
+QStringList messages_regroupes(const QStringList &messages)
+{
+    QStringList lignes;
+    for (qsizetype i = 0; i < messages.size();) {
+        qsizetype fin = i + 1;
+        while (fin < messages.size() && messages[fin] == messages[i])
+            ++fin;
+        const QString tete = messages[i].section(u'\n', 0, 0);
+        const QString reste = messages[i].section(u'\n', 1).trimmed().replace(QStringLiteral("\n\n"), QStringLiteral(" ")).replace(u'\n', u' ');
+        lignes << tete + (fin - i > 1 ? QStringLiteral(" (%1 fois)").arg(fin - i) : QString())
+                      + (reste.isEmpty() ? QString() : QStringLiteral(" : ") + reste);
+        i = fin;
+    }
+    return lignes;
 }
 
 } // namespace
@@ -132,6 +183,13 @@ QString texte_aide()
     return t;
 }
 
+QString texte_sans_ecran()
+{
+    return QStringLiteral("Aucun écran n'est disponible pour afficher la fenêtre (session ssh ou console ?).\n"
+                          "Sans écran, ces actions marchent : --afficher, --valider, --imprimer, --rechercher "
+                          "(voir --help).\n");
+}
+
 bool sans_fenetre(int argc, char **argv)
 {
     // The program's options are long ones, besides -h and -v; Qt's own (-style, -platform)
@@ -144,7 +202,7 @@ bool sans_fenetre(int argc, char **argv)
     return false;
 }
 
-demande_ligne_commande analyse_ligne_commande(const QStringList &arguments)
+demande_ligne_commande analyse_ligne_commande(const QStringList &arguments, const QList<QByteArray> &bruts)
 {
     QCommandLineParser p;
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -170,7 +228,13 @@ demande_ligne_commande analyse_ligne_commande(const QStringList &arguments)
         return refus(QStringLiteral("Un seul dossier à la fois : %1.").arg(positionnels.join(", ")));
     if (!positionnels.isEmpty()) {
         d.dossier = positionnels.first();
-        if (!QFileInfo(d.dossier).isDir())
+        // The folder's name as the system gave it: a name in another encoding than the
+        // system's is still found.
+        d.dossier_brut = QFile::encodeName(d.dossier);
+        for (const QByteArray &brut : bruts)
+            if (QString::fromLocal8Bit(brut) == d.dossier)
+                d.dossier_brut = brut;
+        if (!est_dossier(d.dossier_brut))
             return refus(QStringLiteral("Dossier introuvable : %1.").arg(d.dossier));
     }
 
@@ -255,52 +319,63 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
         erreurs.flush();
         return sortie_echec;
     };
-    if (!d.dossier.isEmpty() && !QDir::setCurrent(d.dossier))
+    if (!d.dossier.isEmpty() && !va_dans_dossier(d.dossier_brut))
         return echoue(QStringLiteral("Impossible d'aller dans le dossier %1.").arg(d.dossier));
-    try {
-        ouvre_param();
-    } catch (const echec &e) {
-        return echoue(e.texte());
+    // Reading creates nothing: without a parameter file, only a request that writes makes one.
+    const bool ecrit = d.valider || d.imprimante_branchee.has_value();
+    if (!ecrit && !QFileInfo::exists(nom_fichier_param)) {
+        if (d.afficher)
+            return echoue(QStringLiteral("Pas de fichier %1 dans %2 : rien à afficher (--valider le crée).")
+                              .arg(nom_fichier_param, QDir::currentPath()));
+    } else {
+        try {
+            ouvre_param();
+        } catch (const echec &e) {
+            return echoue(e.texte());
+        }
     }
 
-    Form1 f;
-    f.Form_Load();
-    // The same clicks and entries as in the window.
-    if (d.modele) {
-        void (Form1::*clics[])() = {&Form1::Command1_Click, &Form1::Command2_Click, &Form1::Command3_Click, &Form1::Command5_Click};
-        (f.*clics[*d.modele])();
-    }
+    // The same value the window loads, edited as its clicks and entries would.
+    reglages_imprimante r = reglages_initiaux();
+    charge_reglages(r);
+    if (d.modele)
+        applique_preset(r, *d.modele);
     if (d.port) {
-        f.Option1.at(*d.port)->setChecked(true);
+        r.port_choisi = *d.port;
         num_port = qint16(*d.port); // as the window keeps it once Com n has printed
     }
     if (d.usb)
-        f.Check2->setChecked(true);
-    const std::pair<const std::optional<QString> &, QLineEdit *> boites[] = {
-        {d.vitesse, f.Text6.at(0)}, {d.parite, f.Text6.at(1)}, {d.bits, f.Text6.at(2)},
-        {d.stop, f.Text6.at(3)},    {d.marge, f.Text1},        {d.avance, f.Text4}};
+        r.usb = true;
+    const std::pair<const std::optional<QString> &, const char *> boites[] = {
+        {d.vitesse, "Text6(0)"}, {d.parite, "Text6(1)"}, {d.bits, "Text6(2)"},
+        {d.stop, "Text6(3)"},    {d.marge, "Text1"},     {d.avance, "Text4"}};
     for (const auto &[texte, boite] : boites)
         if (texte)
-            boite->setText(*texte);
+            r.textes[QString::fromLatin1(boite)] = *texte;
     if (d.accents)
-        f.Combo1->setCurrentIndex(*d.accents);
+        r.accents = *d.accents;
     if (d.coupe)
-        f.Check1->setChecked(*d.coupe);
+        r.coupe = *d.coupe;
 
+    MSComm MSComm1;
     if (d.rechercher) {
-        const bool trouvee = f.recherche_imprimante();
-        (trouvee ? sortie : erreurs) << f.ligne_etat->text() << "\n";
-        if (!trouvee) {
+        const std::atomic<bool> jamais = false;
+        const bilan_recherche b = recherche_imprimante(MSComm1, [](const QString &) {}, jamais);
+        (b.trouvee ? sortie : erreurs) << b.texte << "\n";
+        if (!b.trouvee) {
             erreurs.flush();
             return sortie_echec;
         }
+        r.port_choisi = b.numero;
+        num_port = qint16(b.numero);
+        r.textes[QStringLiteral("Text6(0)")] = QString::number(b.vitesse);
     }
     if (d.afficher)
-        affiche(f, sortie);
+        affiche(r, sortie);
     sortie.flush();
     if (d.valider) {
         try {
-            f.sauve_param();
+            sauve_reglages(r);
         } catch (const echec &e) {
             return echoue(QStringLiteral("Le parametrage n'a pas pu être enregistré dans %1.\n%2").arg(nom_fichier_param, e.texte()));
         }
@@ -308,20 +383,22 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
     }
     if (d.imprimer) {
         QStringList messages;
-        boite_message = [&](const QString &texte) {
-            messages << texte;
-            erreurs << texte << "\n";
-            erreurs.flush();
-        };
-        f.btc_imp_Click();
-        if (!messages.isEmpty())
-            return echoue(QStringLiteral("Le ticket de test n'est pas sorti entièrement."));
-        erreurs << (f.Check2->isChecked() ? QStringLiteral("Ticket de test envoyé à l'imprimante USB.\n")
-                                          : QStringLiteral("Ticket de test envoyé sur Com %1 (%2).\n").arg(num_port).arg(chemin_port(num_port)));
+        const auto boite_fenetre = boite_message;
+        boite_message = [&](const QString &texte) { messages << texte; };
+        qint16 mode_accents = 0;
+        poste_impression poste{MSComm1, mode_accents, num_port};
+        const bilan_impression bilan = imprime_ticket(contenu_ticket(r), poste);
+        boite_message = boite_fenetre;
+        for (const QString &ligne : messages_regroupes(messages))
+            erreurs << ligne << "\n";
+        if (!bilan.complet)
+            return echoue(QStringLiteral("Le ticket de test n'est pas sorti : %1").arg(bilan.raison.section(u'\n', 0, 0)));
+        erreurs << (r.usb ? QStringLiteral("Ticket de test envoyé à l'imprimante USB.\n")
+                          : QStringLiteral("Ticket de test envoyé sur Com %1 (%2).\n").arg(num_port).arg(chemin_port(num_port)));
     }
     if (d.imprimante_branchee) {
         try {
-            ecrit_reponses_sortie(*d.imprimante_branchee, f.Check2->isChecked(), d.ticket_a_chaque_vente.value_or(false));
+            ecrit_reponses_sortie(*d.imprimante_branchee, r.usb, d.ticket_a_chaque_vente.value_or(false));
         } catch (const echec &e) {
             return echoue(QStringLiteral("Les réponses n'ont pas pu être enregistrées dans %1.\n%2").arg(nom_fichier_param, e.texte()));
         }

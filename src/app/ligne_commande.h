@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,7 @@ struct demande_ligne_commande
     QString erreur; // for genre::erreur, in French
 
     QString dossier; // where w_cai020.wdo is; empty for the current folder
+    QByteArray dossier_brut; // the same, as the system names it
     std::optional<int> modele; // 0 to 3, the preset buttons' order
     std::optional<int> port;
     bool usb = false;
@@ -31,12 +34,15 @@ inline constexpr int sortie_ok = 0;
 inline constexpr int sortie_echec = 1;
 inline constexpr int sortie_usage = 2;
 
-// Reads the arguments (the program's name first); checks every value, touching nothing.
-demande_ligne_commande analyse_ligne_commande(const QStringList &arguments);
+// Reads the arguments (the program's name first); checks every value, touching nothing. bruts
+// are the same arguments as the system gave them, for a folder named in another encoding.
+demande_ligne_commande analyse_ligne_commande(const QStringList &arguments, const QList<QByteArray> &bruts = {});
 // Whether the arguments ask for something other than the window, before any application
 // object exists: such a run needs no display.
 bool sans_fenetre(int argc, char **argv);
 QString texte_aide();
+// Said when the window is asked for and there is no screen to show it on.
+QString texte_sans_ecran();
 
 // Runs the actions of a checked request; what it has to say goes to the two streams.
 int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextStream &erreurs);

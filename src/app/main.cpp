@@ -3,6 +3,8 @@
 #include "app/form1.h"
 #include "app/ligne_commande.h"
 
+#include "commun/plateforme.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
@@ -10,23 +12,40 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
-int main(int argc, char *argv[])
+namespace {
+
+// Over ssh or on a console: no screen the window could show on. Checked before Qt looks for one,
+// which would abort with its own English words.
+bool ecran_disponible()
 {
-    // An action needs no display: none is looked for, and Qt's own chatter stays off the
-    // streams that scripts read.
-    if (sans_fenetre(argc, argv)) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &texte) {
-            if (type == QtFatalMsg)
-                std::fprintf(stderr, "%s\n", texte.toLocal8Bit().constData());
-        });
-    }
-    QApplication application(argc, argv);
-    demarre_application();
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return true;
+    return false;
+#else
+    return true;
+#endif
+}
 
+// The actions of the command line; nothing when the arguments ask for the window after all.
+std::optional<int> actions(int argc, char *argv[])
+{
+    // Qt's own chatter stays off the streams that scripts read.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &texte) {
+        if (type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", texte.toLocal8Bit().constData());
+    });
+    // No window, so no display, no platform plugin and no font.
+    QCoreApplication application(argc, argv);
+    demarre_coeur();
     QTextStream sortie(stdout), erreurs(stderr);
-    const demande_ligne_commande d = analyse_ligne_commande(QApplication::arguments());
+    QList<QByteArray> bruts;
+    for (int i = 0; i < argc; ++i)
+        bruts << QByteArray(argv[i]);
+    const demande_ligne_commande d = analyse_ligne_commande(QCoreApplication::arguments(), bruts);
     switch (d.quoi) {
     case demande_ligne_commande::genre::erreur:
         erreurs << d.erreur << "\n";
@@ -35,15 +54,40 @@ int main(int argc, char *argv[])
         sortie << texte_aide();
         return sortie_ok;
     case demande_ligne_commande::genre::version:
-        sortie << "imprimante_ticket " << QApplication::applicationVersion() << "\n";
+        sortie << "imprimante_ticket " << QCoreApplication::applicationVersion() << "\n";
         return sortie_ok;
     case demande_ligne_commande::genre::actions:
         return execute_actions(d, sortie, erreurs);
     case demande_ligne_commande::genre::fenetre:
         break;
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (sans_fenetre(argc, argv))
+        if (const std::optional<int> code = actions(argc, argv))
+            return *code;
+    if (!ecran_disponible()) {
+        std::fputs(texte_sans_ecran().toLocal8Bit().constData(), stderr);
+        return sortie_usage;
+    }
+    QApplication application(argc, argv);
+    demarre_application();
+
+    QList<QByteArray> bruts;
+    for (int i = 0; i < argc; ++i)
+        bruts << QByteArray(argv[i]);
+    const demande_ligne_commande d = analyse_ligne_commande(QApplication::arguments(), bruts);
+    if (d.quoi == demande_ligne_commande::genre::erreur) {
+        QTextStream(stderr) << d.erreur << "\n";
+        return sortie_usage;
+    }
     if (!d.dossier.isEmpty())
-        QDir::setCurrent(d.dossier);
+        va_dans_dossier(d.dossier_brut);
     auto *fenetre = new Form1;
     fenetre->Form_Load();
     const QScreen *ecran = fenetre->screen() ? fenetre->screen() : QGuiApplication::primaryScreen();

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <atomic>
 #include <functional>
+
+// The maker's web address, shown on the window, printed on the test ticket and opened on a click.
+inline const QString adresse_web = QStringLiteral("www.orvalis.fr");
 
 // Name shown in the caption of the standard message box.
 inline const QString titre_programme = QStringLiteral("Imprimante Ticket");
@@ -13,3 +17,8 @@ extern std::function<void(const QString &texte)> boite_message;
 
 // Set once the program has been asked to end: a print in progress gives up at its next wait.
 extern std::atomic<bool> arret_demande;
+
+// A folder by its name as the system gives it (bytes on Unix, where a name need not be valid
+// in the system's encoding): whether it is one, and making it the working folder.
+bool est_dossier(const QByteArray &nom);
+bool va_dans_dossier(const QByteArray &nom);

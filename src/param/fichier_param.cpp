@@ -154,12 +154,22 @@ void lit_enr(int n)
     enr_param = lu;
 }
 
-void ecrit_enr(int n)
+namespace {
+
+QFile &fichier_pour_ecrire(int n)
 {
     QFile &f = fichier_ouvert(n, "Écriture");
     if (!toujours_en_place(f))
         throw echec(QStringLiteral("Écriture de l'enregistrement %1 impossible : le fichier %2 a été supprimé ou remplacé depuis son ouverture.")
                         .arg(n).arg(nom_fichier_param));
+    return f;
+}
+
+} // namespace
+
+void ecrit_enr(int n)
+{
+    QFile &f = fichier_pour_ecrire(n);
     ++compteurs.ecritures;
     const qint64 position = qint64(n - 1) * longueur_enr;
     QByteArray a_ecrire = enr_param.leftJustified(longueur_enr, ' ', true);
@@ -182,6 +192,21 @@ void ecrit_enr(int n)
         f.resize(depart);
     }
     echec_es(n, "Écriture", b.raison);
+}
+
+void ecrit_positions(int n, int position, int largeur)
+{
+    if (position == 1 && largeur == longueur_enr)
+        return ecrit_enr(n);
+    QFile &f = fichier_pour_ecrire(n);
+    const qint64 debut = qint64(n - 1) * longueur_enr;
+    if (f.size() < debut + longueur_enr)
+        return ecrit_enr(n);
+    ++compteurs.ecritures;
+    const QByteArray octets = enr_param.leftJustified(longueur_enr, ' ', true).mid(position - 1, largeur);
+    const bilan_es b = ecrit_a(f, debut + position - 1, octets);
+    if (b.nb != octets.size())
+        echec_es(n, "Écriture", b.raison);
 }
 
 void ferme_tout()

@@ -23,6 +23,10 @@ void ouvre_param();
 void lit_enr(int n);
 // enr_param as record n; a gap past the end is filled with spaces. Throws echec.
 void ecrit_enr(int n);
+// Positions position to position + largeur - 1 (from 1) of enr_param into record n, in one
+// positioned write, the record's other bytes left to Orvalis. A record that the file does not yet
+// hold whole is written whole instead, so that the file never ends in a torn record. Throws echec.
+void ecrit_positions(int n, int position, int largeur);
 // Closes the parameter file; done just before the program ends.
 void ferme_tout();
 

@@ -1,8 +1,11 @@
 #include "printing/ticket.h"
 
 #include "commun/echec.h"
-#include "commun/noms_boites.h"
+#include "param/noms_boites.h"
 #include "commun/nombre.h"
+#include "commun/plateforme.h"
+#include "param/champs.h"
+#include "param/reglages.h"
 
 namespace {
 
@@ -56,7 +59,8 @@ QByteArray marge(const QString &texte)
 int nombre_avances(const QString &texte)
 {
     const double valeur = nombre_en_tete(texte);
-    if (!(valeur < plus_grand_nombre + 1))
+    // Below 0 is refused like a margin of -1: the ticket would come out with no feed at all.
+    if (!(valeur >= 0 && valeur < plus_grand_nombre + 1))
         throw hors_bornes(QStringLiteral("Lignes d'avance"), texte);
     // k = 1, 2, ... while k is at most the number: 2.7 gives two lines, below 1 none.
     return valeur < 1 ? 0 : int(valeur);
@@ -68,4 +72,33 @@ QString texte_reglages(const QStringList &reglages)
     for (const QString &r : reglages)
         nets << sans_espaces(r);
     return nets.join(u',');
+}
+
+const QStringList &lignes_apercu()
+{
+    static const QStringList lignes = {QStringLiteral("Test Imprimante Ticket"), adresse_web, QStringLiteral("Texte en Gras"),
+                                       QStringLiteral("Texte en Italique"), QStringLiteral("Accents :  é è ê à ç")};
+    return lignes;
+}
+
+fenetre_ticket contenu_ticket(const reglages_imprimante &r)
+{
+    fenetre_ticket f;
+    f.texte_accents = r.texte_accents();
+    f.usb = r.usb;
+    f.port_choisi = r.port_choisi;
+    f.reglages = r.rangee(enr_serie);
+    f.init_1 = r.rangee(enr_init_1);
+    f.init_2 = r.rangee(enr_init_2);
+    f.init_3 = r.rangee(enr_init_3);
+    f.marge = r.texte(QStringLiteral("Text1"));
+    f.gras_on = r.rangee(enr_styles + 1);
+    f.gras_off = r.rangee(enr_styles + 2);
+    f.italique_on = r.rangee(enr_styles + 3);
+    f.italique_off = r.rangee(enr_styles + 4);
+    f.lignes = lignes_apercu();
+    f.avance = r.texte(QStringLiteral("Text4"));
+    f.coupe = r.coupe;
+    f.champs_coupe = r.rangee(enr_coupe);
+    return f;
 }

@@ -23,6 +23,13 @@ struct fenetre_ticket
     QStringList champs_coupe; // Text2(5) to Text2(9)
 };
 
+struct reglages_imprimante;
+
+// The five lines of the preview (Label1(0) to Label1(4)), as the ticket prints them.
+const QStringList &lignes_apercu();
+// What the ticket reads of the settings.
+fenetre_ticket contenu_ticket(const reglages_imprimante &r);
+
 // The bytes of a group of code boxes: nothing for a blank box, one byte (0 to 255) for any
 // other. Throws echec for a value out of range, naming the box when the group's control array
 // and first index are given ("Text2", 0: "Initialisation 1, case 2 : 300 n'est pas entre 0 et 255.").

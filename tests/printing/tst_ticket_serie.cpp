@@ -155,7 +155,6 @@ private slots:
         QTest::newRow("marge 255") << "marge" << "255" << esc_at << 255 << 5 << coupe;
         QTest::newRow("avance 0") << "avance" << "0" << esc_at << 4 << 0 << coupe;
         QTest::newRow("avance vide") << "avance" << "" << esc_at << 4 << 0 << coupe;
-        QTest::newRow("avance -3") << "avance" << "-3" << esc_at << 4 << 0 << coupe;
         QTest::newRow("avance 2.7") << "avance" << "2.7" << esc_at << 4 << 2 << coupe;
         QTest::newRow("avance 255") << "avance" << "255" << esc_at << 4 << 255 << coupe;
     }
@@ -206,6 +205,7 @@ private slots:
         QTest::newRow("code en gras 256") << "gras_on 1" << "256" << 6 << "Gras ON, case 2 : 256 n'est pas entre 0 et 255.";
         QTest::newRow("marge -1") << "marge" << "-1" << 3 << "Marge gauche : -1 n'est pas entre 0 et 255.";
         QTest::newRow("marge 256") << "marge" << "256" << 3 << "Marge gauche : 256 n'est pas entre 0 et 255.";
+        QTest::newRow("avance -1") << "avance" << "-1" << 10 << "Lignes d'avance : -1 n'est pas entre 0 et 255.";
         QTest::newRow("avance 256") << "avance" << "256" << 10 << "Lignes d'avance : 256 n'est pas entre 0 et 255.";
         QTest::newRow("avance 1E9") << "avance" << "1E9" << 10 << "Lignes d'avance : 1E9 n'est pas entre 0 et 255.";
         QTest::newRow("coupe 999") << "coupe 1" << "999" << 16 << "Ordre de coupe, case 2 : 999 n'est pas entre 0 et 255.";
