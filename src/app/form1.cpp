@@ -668,6 +668,8 @@ void Form1::btc_imp_Click()
         etat(QStringLiteral("Ticket envoyé sur %1 à %2.%3")
                  .arg(ou, QTime::currentTime().toString(QStringLiteral("HH:mm")),
                       contenu.usb ? QString() : QStringLiteral(" Rien n'est sorti ? Essayez « Rechercher l'imprimante ».")));
-    else
+    else if (bilan.octets == 0)
         etat(QStringLiteral("Ticket non envoyé sur %1 : %2").arg(ou, bilan.raison.section(u'\n', 0, 0)), true);
+    else
+        etat(QStringLiteral("Ticket envoyé en partie sur %1 (%2 octets) : %3").arg(ou).arg(bilan.octets).arg(bilan.raison.section(u'\n', 0, 0)), true);
 }

@@ -391,8 +391,11 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
         boite_message = boite_fenetre;
         for (const QString &ligne : messages_regroupes(messages))
             erreurs << ligne << "\n";
-        if (!bilan.complet)
-            return echoue(QStringLiteral("Le ticket de test n'est pas sorti : %1").arg(bilan.raison.section(u'\n', 0, 0)));
+        if (!bilan.complet) {
+            const QString raison = bilan.raison.section(u'\n', 0, 0);
+            return echoue(bilan.octets == 0 ? QStringLiteral("Ticket de test non envoyé, rien n'est sorti : %1").arg(raison)
+                                            : QStringLiteral("Ticket de test sorti en partie (%1 octets) : %2").arg(bilan.octets).arg(raison));
+        }
         erreurs << (r.usb ? QStringLiteral("Ticket de test envoyé à l'imprimante USB.\n")
                           : QStringLiteral("Ticket de test envoyé sur Com %1 (%2).\n").arg(num_port).arg(chemin_port(num_port)));
     }

@@ -24,7 +24,8 @@ compteurs_param compteurs;
 namespace {
 
 std::unique_ptr<QFile> fichier;
-QString chemin_ouvert;
+// Where the file was opened, as the system names it: a folder's name need not be valid text.
+QByteArray chemin_ouvert;
 QString raison_fermeture = QStringLiteral("il n'a pas encore été ouvert");
 
 QFile &fichier_ouvert(int n, const char *action)
@@ -102,7 +103,7 @@ bool toujours_en_place(const QFile &f)
 {
 #ifdef Q_OS_UNIX
     struct stat ouvert, chemin;
-    return ::fstat(f.handle(), &ouvert) == 0 && ::stat(QFile::encodeName(chemin_ouvert).constData(), &chemin) == 0
+    return ::fstat(f.handle(), &ouvert) == 0 && ::stat(chemin_ouvert.constData(), &chemin) == 0
            && ouvert.st_dev == chemin.st_dev && ouvert.st_ino == chemin.st_ino;
 #else
     Q_UNUSED(f);
@@ -131,7 +132,11 @@ void ouvre_param()
         raison_fermeture = QStringLiteral("ouverture impossible : %1").arg(raison);
         throw echec(QStringLiteral("Ouverture du fichier %1 impossible : %2.").arg(nom_fichier_param, raison));
     }
-    chemin_ouvert = QFileInfo(nom_fichier_param).absoluteFilePath();
+#ifdef Q_OS_UNIX
+    char dossier[4096];
+    chemin_ouvert = ::getcwd(dossier, sizeof dossier) ? QByteArray(dossier) + '/' + QFile::encodeName(nom_fichier_param)
+                                                      : QFile::encodeName(QFileInfo(nom_fichier_param).absoluteFilePath());
+#endif
     fichier = std::move(f);
 }
 

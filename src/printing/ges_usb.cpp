@@ -1,8 +1,10 @@
 #include "printing/ges_usb.h"
+#include "printing/piege.h"
 #include "printing/pliage.h"
 
 #include "commun/echec.h"
 #include "commun/plateforme.h"
+#include "commun/raison.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,9 +12,12 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -126,12 +131,25 @@ namespace {
 
 // A call into the library runs beside the window, which keeps answering when the call takes
 // longer than a blink (the library bounds its own waits). The call's failure comes back here.
+// When the program is asked to end, the library's own wait is not waited for: the call owns
+// everything it uses, so that it can finish on its own.
 template <typename Appel>
 auto hors_fenetre(Appel &&appel) -> decltype(appel())
 {
-    auto resultat = std::async(std::launch::async, std::forward<Appel>(appel));
-    while (resultat.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+    using resultat_appel = decltype(appel());
+    auto promesse = std::make_shared<std::promise<resultat_appel>>();
+    std::future<resultat_appel> resultat = promesse->get_future();
+    std::thread([promesse, appel = std::forward<Appel>(appel)]() mutable {
+        try {
+            promesse->set_value(appel());
+        } catch (...) {
+            promesse->set_exception(std::current_exception());
+        }
+    }).detach();
+    while (resultat.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20); // the window answers meanwhile
+        verifie_arret();
+    }
     return resultat.get();
 }
 
@@ -168,22 +186,45 @@ QString raison_usb_absente()
 #endif
 }
 
-bool imprime_usb(QByteArray &texte, bool avec_raison)
+envoi_usb imprime_usb(QByteArray &texte, bool avec_raison)
 {
     plie_usb(texte);
     if (hors_fenetre([] { return OpenUsbPort(); }) != 1) {
         const QString message = QStringLiteral("Impossible d'ouvrir l'imprimante usb !");
         boite_message(avec_raison ? message + QStringLiteral("\n\n") + raison_usb_absente() : message);
-        return false;
+        return {envoi_usb::absente, 0, {}};
     }
     // The library may write into the buffer, zero byte included: give it a writable copy of its
-    // own, even for an empty text. Its result is not examined.
+    // own, even for an empty text.
     std::vector<char> tampon(texte.begin(), texte.end());
     tampon.push_back('\0');
     const int nombre = int(texte.size());
-    hors_fenetre([&] {
-        WriteUSB(tampon.data(), nombre);
+    // The error number belongs to the thread that wrote: read it there, right after the call.
+    const auto [pris, erreur] = hors_fenetre([tampon = std::move(tampon), nombre]() mutable {
+        errno = 0;
+        const int n = WriteUSB(tampon.data(), nombre);
+        const int e = errno;
         CloseUsbPort();
+        return std::pair{n, e};
     });
-    return true;
+    if (pris >= nombre)
+        return {envoi_usb::envoye, nombre, {}};
+    return {envoi_usb::refuse, std::max(pris, 0), raison_refus_usb(pris, nombre, erreur)};
+}
+
+QString raison_refus_usb(int pris, int nombre, int erreur)
+{
+    QString pourquoi;
+#ifdef Q_OS_UNIX
+    if (erreur == EAGAIN || erreur == EWOULDBLOCK)
+        pourquoi = QStringLiteral("elle n'a rien pris pendant plusieurs secondes (bloquée, sans papier ou éteinte ?)");
+    else if (erreur != 0)
+        pourquoi = raison_systeme(erreur);
+#else
+    Q_UNUSED(erreur);
+#endif
+    if (pourquoi.isEmpty())
+        pourquoi = pris < 0 ? QStringLiteral("la bibliothèque CommUSB signale un échec (%1)").arg(pris)
+                            : QStringLiteral("%1 octets pris sur %2").arg(pris).arg(nombre);
+    return QStringLiteral("l'imprimante USB refuse les données : %1").arg(pourquoi);
 }

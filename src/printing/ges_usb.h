@@ -21,10 +21,22 @@ int WriteUSB(char *octets, int nombre);
 void CloseUsbPort();
 int ReadUSB(char *octets, int nombre); // declared for completeness; the program never reads
 
+// What became of one text sent to the USB printer.
+struct envoi_usb
+{
+    enum { envoye, absente, refuse } quoi = envoye;
+    int pris = 0;   // bytes the printer took
+    QString raison; // for refuse: why, in French
+};
+
 // Sends one text: folds it in place, opens the printer, writes, closes. A printer that does not
 // open shows "Impossible d'ouvrir l'imprimante usb !", followed when asked by why and what to do,
-// and the text is lost: false then.
-bool imprime_usb(QByteArray &texte, bool avec_raison = false);
+// and the text is lost (absente). A write that the library refuses or cuts short is refuse,
+// with the reason.
+envoi_usb imprime_usb(QByteArray &texte, bool avec_raison = false);
+
+// Why a write was refused or cut short: WriteUSB's result, the bytes asked, the error number.
+QString raison_refus_usb(int pris, int nombre, int erreur);
 
 // Why the USB printer does not open, as far as the system tells, and what to do.
 QString raison_usb_absente();

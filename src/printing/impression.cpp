@@ -72,14 +72,18 @@ QByteArray ligne(const fenetre_ticket &f, int indice)
     return vers_cp1252(f.lignes.value(indice));
 }
 
-void ticket_serie(const fenetre_ticket &f, poste_impression &poste)
+void ticket_serie(const fenetre_ticket &f, poste_impression &poste, qint64 &pris)
 {
     port_serie &port = poste.MSComm1;
-    const auto tel_quel = [&](const QByteArray &octets) { essaie([&] { port.Output(octets); }); };
+    const auto tel_quel = [&](const QByteArray &octets) {
+        essaie([&] { port.Output(octets); });
+        pris += octets.size();
+    };
     const auto plie = [&](const QByteArray &octets) {
         essaie([&] {
             QByteArray donusb = octets;
             envoi_serie(donusb, poste);
+            pris += donusb.size();
         });
     };
 
@@ -116,27 +120,46 @@ void envoi_serie(QByteArray &donusb, poste_impression &poste)
 
 bilan_impression imprime_ticket(const fenetre_ticket &f, poste_impression &poste)
 {
+    qint64 pris = 0;
     try {
         poste.mode_accents = essaie([&] { return arrondi_16(nombre_en_tete(f.texte_accents)); });
         if (f.usb)
             return test_usb(f);
-        ticket_serie(f, poste);
-        return {true, {}};
+        ticket_serie(f, poste, pris);
+        return {true, {}, pris};
     } catch (const abandon_impression &a) {
         poste.MSComm1.abandonne();
-        return abandonnee(a);
+        bilan_impression b = abandonnee(a);
+        b.octets = pris;
+        return b;
     }
 }
+
+namespace {
+
+// A printer that refuses the data: the rest of the ticket would stall or fail the same way.
+struct refus_usb
+{
+    QString raison;
+};
+
+} // namespace
 
 bilan_impression test_usb(const fenetre_ticket &f)
 {
     // Only the first absent printer of a ticket says why and what to do.
     int absences = 0;
+    qint64 pris = 0;
     const auto imprime = [&](const QByteArray &octets) {
+        verifie_arret();
         essaie([&] {
             QByteArray texte = octets;
-            if (!imprime_usb(texte, absences == 0))
+            const envoi_usb envoi = imprime_usb(texte, absences == 0);
+            pris += envoi.pris;
+            if (envoi.quoi == envoi_usb::absente)
                 ++absences;
+            else if (envoi.quoi == envoi_usb::refuse)
+                throw refus_usb{envoi.raison};
         });
     };
     try {
@@ -150,9 +173,13 @@ bilan_impression test_usb(const fenetre_ticket &f)
         fin_de_ticket(f, imprime);
     } catch (const abandon_impression &a) {
         // The printer is only ever open inside one write: nothing to close.
-        return abandonnee(a);
+        bilan_impression b = abandonnee(a);
+        b.octets = pris;
+        return b;
+    } catch (const refus_usb &r) {
+        return {false, r.raison, pris};
     }
     if (absences > 0)
-        return {false, QStringLiteral("%1 textes sur l'imprimante USB absente.").arg(absences)};
-    return {true, {}};
+        return {false, QStringLiteral("%1 textes sur l'imprimante USB absente.").arg(absences), pris};
+    return {true, {}, pris};
 }

@@ -20,6 +20,7 @@ struct bilan_impression
 {
     bool complet = false; // every text went out
     QString raison;       // why not, in French
+    qint64 octets = 0;    // what the printer took: 0 when nothing went out
 };
 
 // The test print: the USB ticket when the USB box is ticked, else the serial ticket on the

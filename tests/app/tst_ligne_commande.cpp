@@ -13,6 +13,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // Orvalis' bytes everywhere, a few printer records set.
@@ -28,11 +31,13 @@ struct resultat
     QString sortie;
 };
 
-resultat lance(const QStringList &arguments, const QString &dossier)
+resultat lance(const QStringList &arguments, const QString &dossier, const QStringList &variables = {})
 {
     QProcess p;
     p.setWorkingDirectory(dossier);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &v : variables)
+        env.insert(v.section('=', 0, 0), v.section('=', 1));
     env.remove("DISPLAY"); // an action needs none
     env.remove("WAYLAND_DISPLAY");
     env.remove("QT_QPA_PLATFORM");
@@ -150,6 +155,49 @@ private slots:
         QCOMPARE(r.code, 0);
         QCOMPARE(d.lit_param(), fenetre);
         QVERIFY(fenetre != avant);
+    }
+
+    // The real CommUSB on a device that refuses every byte: nothing went out, and the exit code says so.
+    void usb_refuse_les_donnees()
+    {
+        dossier_temporaire d;
+        d.ecrit_param(fixture());
+        const resultat r = lance({"--modele", "epson", "--usb", "--imprimer"}, d.chemin("."), {"COMMUSB_DEVICE=/dev/full"});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.premiere_ligne, QString("Ticket de test non envoyé, rien n'est sorti : l'imprimante USB refuse les données : le disque est plein"));
+    }
+
+    // Without a display, the window is not tried: a French word and the actions that work.
+    void sans_ecran_ni_action()
+    {
+        dossier_temporaire d;
+        const resultat r = lance({d.chemin(".")}, d.chemin("."));
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.premiere_ligne, QString("Aucun écran n'est disponible pour afficher la fenêtre (session ssh ou console ?)."));
+        QVERIFY(!QFile::exists(d.chemin("w_cai020.wdo")));
+    }
+
+    // Reading creates nothing; a folder named in another encoding is still found.
+    void afficher_ne_cree_rien()
+    {
+        dossier_temporaire d;
+        const resultat r = lance({"--afficher"}, d.chemin("."));
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.premiere_ligne.startsWith("Pas de fichier w_cai020.wdo dans "), qPrintable(r.premiere_ligne));
+        QVERIFY(!QFile::exists(d.chemin("w_cai020.wdo")));
+
+        const QByteArray latin1 = QFile::encodeName(d.chemin(".")) + "/caf\xe9";
+        QVERIFY(::mkdir(latin1.constData(), 0755) == 0);
+        // Qt cannot hand such a name to a program: the shell gives the bytes as they are.
+        QProcess p;
+        p.setWorkingDirectory(d.chemin("."));
+        p.start("/bin/sh", {"-c", "exec \"$0\" --valider \"$(printf 'caf\\351')\"", PROGRAMME});
+        QVERIFY(p.waitForFinished(60000));
+        const bool cree = ::access((latin1 + "/w_cai020.wdo").constData(), F_OK) == 0;
+        ::unlink((latin1 + "/w_cai020.wdo").constData());
+        ::rmdir(latin1.constData());
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QVERIFY(cree);
     }
 
     void imprimer_comme_la_fenetre()

@@ -90,6 +90,35 @@ private slots:
         }
     }
 
+    // Orvalis writes the positions of the shared records that the tool does not own while the
+    // tool saves: a save writes only its own positions, so none of Orvalis' writes is undone.
+    // Records 24 and 27 are the tool's whole (separators included): nothing of Orvalis there.
+    void orvalis_ecrit_dans_les_enregistrements_partages()
+    {
+        dossier_temporaire d;
+        d.ecrit_param({{70, r20("01 4")}}, 700);
+        Form1 f;
+        f.Form_Load();
+        f.Command3_Click();
+
+        QProcess orvalis;
+        orvalis.start(QStringLiteral(ECRIVAIN), {d.chemin("w_cai020.wdo"), "700", "partages"});
+        QVERIFY(orvalis.waitForStarted());
+        for (int i = 0; i < 1000; ++i)
+            f.sauve_param();
+        QFile(d.chemin("w_cai020.wdo.arret")).open(QIODevice::WriteOnly);
+        QVERIFY(orvalis.waitForFinished(30000));
+        QCOMPARE(orvalis.exitCode(), 0);
+        const QList<QByteArray> sortie = orvalis.readAllStandardOutput().trimmed().split('\n');
+        QVERIFY2(sortie.value(0).toLong() > 0, "the other process never ran alongside");
+        QCOMPARE(sortie.value(1), QByteArray("0"));
+
+        const QByteArray fichier = d.lit_param();
+        QCOMPARE(enregistrement(fichier, 97), QByteArray("027116016         IN"));
+        QCOMPARE(enregistrement(fichier, 694), QByteArray("027045048         IN"));
+        QCOMPARE(enregistrement(fichier, 70), QByteArray("FIN4 FINFINFINFINFIN"));
+    }
+
     void fichier_en_lecture_seule()
     {
         dossier_temporaire d;

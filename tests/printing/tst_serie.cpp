@@ -150,7 +150,9 @@ private slots:
             QVERIFY(::seteuid(utilisateur) == 0);
         QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
         QVERIFY2(messages[0].contains(raison), qPrintable(messages[0]));
-        QVERIFY(f->ligne_etat->text().startsWith("Ticket non envoyé sur Com 3 ("));
+        // The cut code comes last: the rest of the ticket went out before it.
+        QVERIFY2(f->ligne_etat->text().startsWith(cas == "coupe" ? "Ticket envoyé en partie sur Com 3 (" : "Ticket non envoyé sur Com 3 ("),
+                 qPrintable(f->ligne_etat->text()));
         QCOMPARE(messages[0].section('\n', 2), messages[3].section('\n', 2)); // the same reason
         for (const QString &m : messages)
             for (const char *anglais : {"Permission", "denied", "No such", "error", "Unknown"})

@@ -122,12 +122,28 @@ private slots:
         QCOMPARE(journal(), "O;" + journal_de(textes_epson.mid(1)));
     }
 
-    void resultat_d_ecriture_non_examine()
+    // What WriteUSB returns decides whether the ticket went out: a refused or short write ends
+    // it at once, with no retry and no box, and the status line says so.
+    void resultat_d_ecriture_data()
     {
-        regle(1, 1000000, 0);
+        QTest::addColumn<int>("resultat");
+        QTest::addColumn<int>("textes");
+        QTest::addColumn<QString>("etat");
+        QTest::newRow("plus que demandé") << 1000000 << 17 << "Ticket envoyé sur l'imprimante USB à ";
+        QTest::newRow("refus") << -1 << 1
+                               << "Ticket non envoyé sur l'imprimante USB : l'imprimante USB refuse les données : la bibliothèque CommUSB signale un échec (-1)";
+        QTest::newRow("court") << 1 << 1 << "Ticket envoyé en partie sur l'imprimante USB (1 octets) : l'imprimante USB refuse les données : 1 octets pris sur 2";
+    }
+    void resultat_d_ecriture()
+    {
+        QFETCH(int, resultat);
+        QFETCH(int, textes);
+        QFETCH(QString, etat);
+        regle(1, resultat, 0);
         f->btc_imp_Click();
         QCOMPARE(messages, QStringList());
-        QCOMPARE(journal(), journal_de(textes_epson));
+        QCOMPARE(journal(), journal_de(textes_epson.mid(0, textes)));
+        QVERIFY2(f->ligne_etat->text().startsWith(etat), qPrintable(f->ligne_etat->text()));
     }
 
     void bibliotheque_absente()
@@ -229,12 +245,16 @@ private slots:
         QElapsedTimer chrono;
         chrono.start();
         QByteArray texte = gros;
-        imprime_usb(texte); // opens, writes, closes
+        const envoi_usb envoi = imprime_usb(texte); // opens, writes, closes
         const qint64 duree = chrono.elapsed();
         ::close(lecteur);
         QVERIFY(messages.isEmpty());
         QVERIFY(battements > 10);
-        qInfo("écriture abandonnée après %lld ms", duree);
+        // Given up, not before the library's 3 s without progress, with what the pipe took.
+        QCOMPARE(envoi.quoi, envoi_usb::refuse);
+        QVERIFY2(envoi.raison.startsWith("l'imprimante USB refuse les données : elle n'a rien pris pendant plusieurs secondes"),
+                 qPrintable(envoi.raison));
+        QVERIFY2(duree >= 2900, qPrintable(QString::number(duree)));
     }
 
 private:
