@@ -110,15 +110,16 @@ QList<port_a_essayer> ports_a_essayer()
 
 namespace {
 
-// One status byte in answer to DLE EOT n, within the time limit.
+// One status byte in answer to DLE EOT n, within the time limit: a printer answers with exactly
+// one byte, and that byte has the fixed bits of a status byte.
 std::optional<unsigned char> demande_etat(port_serie &port, char n, int delai_ms)
 {
     const char demande[] = {16, 4, n};
     port.Output(QByteArray(demande, 3));
-    for (char c : port.Input(delai_ms))
-        if (octet_etat_valide(static_cast<unsigned char>(c)))
-            return static_cast<unsigned char>(c);
-    return std::nullopt;
+    const QByteArray reponse = port.Input(delai_ms);
+    if (reponse.size() != 1 || !octet_etat_valide(static_cast<unsigned char>(reponse[0])))
+        return std::nullopt;
+    return static_cast<unsigned char>(reponse[0]);
 }
 
 std::optional<imprimante_trouvee> essaie_port(port_serie &port, const port_a_essayer &candidat,
@@ -139,10 +140,14 @@ std::optional<imprimante_trouvee> essaie_port(port_serie &port, const port_a_ess
         const std::optional<unsigned char> etat = demande_etat(port, 1, delai_ms);
         if (!etat || arret)
             continue;
-        const unsigned char cause = demande_etat(port, 2, delai_ms).value_or(0x12);
-        const unsigned char papier = demande_etat(port, 4, delai_ms).value_or(0x12);
+        // One byte in sixteen fits a status byte by chance: a printer answers all three
+        // requests as one, and the same way twice.
+        const std::optional<unsigned char> cause = demande_etat(port, 2, delai_ms);
+        const std::optional<unsigned char> papier = cause ? demande_etat(port, 4, delai_ms) : std::nullopt;
+        if (!papier || demande_etat(port, 1, delai_ms) != etat)
+            continue;
         port.abandonne();
-        return imprimante_trouvee{candidat.numero, candidat.peripherique, vitesse, decode_etat(*etat, cause, papier)};
+        return imprimante_trouvee{candidat.numero, candidat.peripherique, vitesse, decode_etat(*etat, *cause, *papier)};
     }
     port.abandonne();
     return std::nullopt;

@@ -36,6 +36,13 @@ public:
         QObject::connect(&m_minuterie, &QTimer::timeout, [this] { ecoute(); });
         m_minuterie.start(2);
     }
+    // Not a printer: answers every request, at every speed, with the next bytes of a sequence.
+    imprimante_factice(pseudo_terminal &pty, QList<QByteArray> suite)
+        : m_pty(pty), m_vitesse(0), m_suite(suite)
+    {
+        QObject::connect(&m_minuterie, &QTimer::timeout, [this] { ecoute(); });
+        m_minuterie.start(2);
+    }
     QByteArray recu; // every byte the program sent
 
 private:
@@ -52,7 +59,9 @@ private:
             const int n = m_tampon[0] == 16 && m_tampon[1] == 4 ? m_tampon[2] : 0;
             m_tampon.remove(0, 3);
             const int indice = n == 1 ? 0 : n == 2 ? 1 : n == 4 ? 2 : -1;
-            if (accord && indice >= 0)
+            if (!m_suite.isEmpty())
+                m_pty.ecris(m_suite[m_reponses++ % m_suite.size()]);
+            else if (accord && indice >= 0)
                 m_pty.ecris(m_etats.mid(indice, 1));
         }
     }
@@ -72,6 +81,8 @@ private:
     pseudo_terminal &m_pty;
     qint32 m_vitesse;
     QByteArray m_etats, m_tampon;
+    QList<QByteArray> m_suite;
+    int m_reponses = 0;
     QTimer m_minuterie;
 };
 
@@ -100,6 +111,28 @@ private slots:
         QTest::newRow("capot ouvert") << QByteArray("\x1a\x16\x12") << "capot ouvert";
         QTest::newRow("hors ligne") << QByteArray("\x1a\x12\x12") << "hors ligne";
     }
+    // Something that answers without being a printer is not taken for one, and gets nothing
+    // but status requests.
+    void pas_une_imprimante_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("suite");
+        QTest::newRow("deuxième réponse hors d'un état") << QList<QByteArray>{"\x12", "\x01", "\x12", "\x12"};
+        QTest::newRow("troisième réponse hors d'un état") << QList<QByteArray>{"\x12", "\x12", "\x80", "\x12"};
+        QTest::newRow("état qui change") << QList<QByteArray>{"\x12", "\x12", "\x12", "\x16"};
+        QTest::newRow("plusieurs octets") << QList<QByteArray>{"\x12\x12"};
+    }
+    void pas_une_imprimante()
+    {
+        QFETCH(QList<QByteArray>, suite);
+        pseudo_terminal bavard(4);
+        imprimante_factice f(bavard, suite);
+        const std::atomic<bool> arret = false;
+        MSComm port;
+        QVERIFY(!cherche_imprimante(port, {{4, bavard.esclave()}}, [](const QString &) {}, arret, 30));
+        QTRY_VERIFY(!f.recu.isEmpty());
+        QVERIFY(que_des_demandes_d_etat(f.recu));
+    }
+
     // Among several ports, the one whose printer answers at the speed it listens at.
     void etats()
     {
