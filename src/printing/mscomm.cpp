@@ -3,6 +3,7 @@
 #include "printing/piege.h"
 
 #include "commun/echec.h"
+#include "commun/raison.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -112,8 +114,10 @@ QString raison_port(QSerialPort::SerialPortError erreur)
         return QStringLiteral("le port n'a pas répondu à temps");
     case QSerialPort::NotOpenError:
         return QStringLiteral("le port n'est pas ouvert");
+    case QSerialPort::NoError:
+        return QStringLiteral("le port n'a pas donné de raison");
     default:
-        return QStringLiteral("erreur du port n° %1").arg(int(erreur));
+        return QStringLiteral("le système refuse le port sans en dire la raison");
     }
 }
 
@@ -129,50 +133,129 @@ QString raison_ouverture(int numero, const QString &peripherique, QSerialPort::S
         return debut + QStringLiteral("accès refusé.\nAjoutez l'utilisateur au groupe dialout (sudo usermod -aG dialout %1), "
                                       "puis fermez la session et rouvrez-la.")
                            .arg(qEnvironmentVariable("USER", QStringLiteral("<utilisateur>")));
+    if (const QString verrou = verrou_sans_programme(peripherique); !verrou.isEmpty())
+        return debut + QStringLiteral("le fichier de verrou %1 est vide ou illisible et ne nomme aucun programme.\n"
+                                      "Si aucun programme n'utilise le port, ce fichier peut être supprimé.").arg(verrou);
     if (erreur == QSerialPort::PermissionError)
         return debut + QStringLiteral("le port est occupé par un autre programme.\nFermez ce programme, puis réessayez.");
+    // Qt keeps no error number: the same open, made once more, gives it, and tells a terminal
+    // from another kind of device (/dev/null opens, then refuses every line setting).
+    const int fd = ::open(chemin.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int erreur_systeme = fd < 0 ? errno : 0;
+    const bool terminal = fd >= 0 && ::isatty(fd);
+    if (fd >= 0)
+        ::close(fd);
+    if (erreur_systeme != 0)
+        return debut + raison_systeme(erreur_systeme) + u'.';
+    if (!terminal)
+        return debut + QStringLiteral("%1 n'est pas un port série : un périphérique d'un autre type.").arg(peripherique);
 #endif
     return debut + raison_port(erreur) + u'.';
 }
 
+QString pas_un_port_serie(const QString &peripherique)
+{
+#ifdef Q_OS_UNIX
+    struct stat etat;
+    if (::stat(QFile::encodeName(peripherique).constData(), &etat) != 0)
+        return {};
+    QString quoi;
+    if (S_ISDIR(etat.st_mode))
+        quoi = QStringLiteral("un dossier");
+    else if (S_ISREG(etat.st_mode))
+        quoi = QStringLiteral("un fichier ordinaire");
+    else if (S_ISFIFO(etat.st_mode))
+        quoi = QStringLiteral("un tube");
+    else if (S_ISSOCK(etat.st_mode))
+        quoi = QStringLiteral("une prise réseau locale");
+    else if (!S_ISCHR(etat.st_mode))
+        quoi = QStringLiteral("un périphérique d'un autre type");
+    return quoi.isEmpty() ? QString() : QStringLiteral("%1 n'est pas un port série : %2").arg(peripherique, quoi);
+#else
+    Q_UNUSED(peripherique);
+    return {};
+#endif
+}
+
+QString nom_programme(qint64 pid)
+{
+#ifdef Q_OS_LINUX
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (comm.open(QIODevice::ReadOnly))
+        return QString::fromLocal8Bit(comm.readAll().trimmed());
+#else
+    Q_UNUSED(pid);
+#endif
+    return {};
+}
+
 QStringList dossiers_verrous = {QStringLiteral("/var/lock"), QStringLiteral("/run/lock")};
+
+namespace {
+
+// The lock files that may stand for the device: modem and terminal programs lock /dev/ttyS0 as
+// LCK..ttyS0; Qt locks /dev/pts/3 as LCK..pts_3.
+QStringList fichiers_verrous(const QString &peripherique)
+{
+    QStringList noms{QFileInfo(peripherique).fileName()};
+    if (peripherique.startsWith(QLatin1String("/dev/")))
+        noms << QString(peripherique.mid(5)).replace(u'/', u'_');
+    noms.removeDuplicates();
+    QStringList fichiers;
+    for (const QString &dossier : dossiers_verrous)
+        for (const QString &nom : noms)
+            fichiers << QDir(dossier).filePath(QStringLiteral("LCK..") + nom);
+    return fichiers;
+}
+
+// The process number a lock file holds: 0 when it holds none, -1 when it cannot be read.
+qint64 pid_verrou(const QString &fichier)
+{
+    QFile verrou(fichier);
+    if (!verrou.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray contenu = verrou.read(64);
+    if (contenu.size() == 4 && !contenu.contains('\n')) {
+        // The oldest form: the process number as a binary int.
+        qint32 binaire = 0;
+        std::copy(contenu.begin(), contenu.end(), reinterpret_cast<char *>(&binaire));
+        return binaire;
+    }
+    return contenu.split('\n').value(0).trimmed().toLongLong();
+}
+
+} // namespace
 
 qint64 programme_verrou(const QString &peripherique)
 {
 #ifdef Q_OS_UNIX
-    // Modem and terminal programs lock /dev/ttyS0 as LCK..ttyS0; Qt locks /dev/pts/3 as LCK..pts_3.
-    QStringList noms{QFileInfo(peripherique).fileName()};
-    if (peripherique.startsWith(QLatin1String("/dev/")))
-        noms << peripherique.mid(5).replace(u'/', u'_');
-    noms.removeDuplicates();
-    for (const QString &dossier : dossiers_verrous) {
-        for (const QString &nom : noms) {
-            QFile verrou(QDir(dossier).filePath(QStringLiteral("LCK..") + nom));
-            if (!verrou.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray contenu = verrou.read(64);
-            qint64 pid = 0;
-            if (contenu.size() == 4 && !contenu.contains('\n')) {
-                // The oldest form: the process number as a binary int.
-                qint32 binaire = 0;
-                std::copy(contenu.begin(), contenu.end(), reinterpret_cast<char *>(&binaire));
-                pid = binaire;
-            } else {
-                pid = contenu.split('\n').value(0).trimmed().toLongLong();
-            }
-            if (pid <= 0 || pid == ::getpid())
-                continue;
-            if (::kill(pid_t(pid), 0) == 0 || errno == EPERM)
-                return pid;
-            // Its program is gone: the lock is stale, as every locking program agrees.
-            verrou.close();
-            QFile::remove(verrou.fileName());
-        }
+    for (const QString &fichier : fichiers_verrous(peripherique)) {
+        if (!QFileInfo::exists(fichier))
+            continue;
+        const qint64 pid = pid_verrou(fichier);
+        if (pid <= 0 || pid == ::getpid())
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno == EPERM)
+            return pid;
+        // Its program is gone: the lock is stale, as every locking program agrees.
+        QFile::remove(fichier);
     }
 #else
     Q_UNUSED(peripherique);
 #endif
     return 0;
+}
+
+QString verrou_sans_programme(const QString &peripherique)
+{
+#ifdef Q_OS_UNIX
+    for (const QString &fichier : fichiers_verrous(peripherique))
+        if (QFileInfo::exists(fichier) && pid_verrou(fichier) <= 0)
+            return fichier;
+#else
+    Q_UNUSED(peripherique);
+#endif
+    return {};
 }
 
 MSComm::MSComm() = default;
@@ -248,9 +331,13 @@ void MSComm::PortOpen(bool ouvert)
     const QString peripherique = Peripherique();
     m_port.setPortName(peripherique);
     m_reprise.clear();
-    if (const qint64 pid = programme_verrou(peripherique))
-        throw echec(QStringLiteral("Ouverture du port Com %1 (%2) impossible : le port est utilisé par le programme n° %3.")
-                        .arg(m_numero).arg(peripherique).arg(pid));
+    if (const QString raison = pas_un_port_serie(peripherique); !raison.isEmpty())
+        throw echec(QStringLiteral("Ouverture du port Com %1 (%2) impossible : %3.").arg(m_numero).arg(peripherique, raison));
+    if (const qint64 pid = programme_verrou(peripherique)) {
+        const QString nom = nom_programme(pid);
+        throw echec(QStringLiteral("Ouverture du port Com %1 (%2) impossible : le port est utilisé par le programme n° %3%4.")
+                        .arg(m_numero).arg(peripherique).arg(pid).arg(nom.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(nom)));
+    }
     if (!m_port.open(QIODevice::ReadWrite)) {
         const QSerialPort::SerialPortError erreur = m_port.error();
         m_port.clearError();

@@ -34,11 +34,19 @@ QString raison_port(QSerialPort::SerialPortError erreur);
 // Why the port did not open, in French, with what to do.
 QString raison_ouverture(int numero, const QString &peripherique, QSerialPort::SerialPortError erreur);
 
+// Why a device is not a serial port at all (a folder, a plain file, a pipe), for the refusal;
+// empty for a character device, which only opening can tell more about.
+QString pas_un_port_serie(const QString &peripherique);
+// The name of a running program, where the system shows it; empty otherwise.
+QString nom_programme(qint64 pid);
+
 // Where lock files of serial devices are looked for, in the traditional LCK..<device> form.
 extern QStringList dossiers_verrous;
 // The live program that holds a lock on the device, 0 for none; a lock whose program is gone
 // is removed.
 qint64 programme_verrou(const QString &peripherique);
+// A lock file of the device that names no program (empty or unreadable); empty when none.
+QString verrou_sans_programme(const QString &peripherique);
 
 // The serial component over QSerialPort: a port number, open and close, line settings, and
 // Output, which returns once the port has taken every byte. Each refusal throws echec.

@@ -115,6 +115,8 @@ private slots:
         QTest::newRow("port absent") << "absent" << "Ouverture du port Com 3 (/nonexistent/port) impossible : aucun port à cet endroit.\nUne imprimante USB-série";
         QTest::newRow("accès refusé") << "refuse" << "accès refusé.\nAjoutez l'utilisateur au groupe dialout (sudo usermod -aG dialout";
         QTest::newRow("port occupé") << "occupe" << "le port est occupé par un autre programme.";
+        QTest::newRow("dossier") << "/tmp" << "Ouverture du port Com 3 (/tmp) impossible : /tmp n'est pas un port série : un dossier.";
+        QTest::newRow("périphérique nul") << "/dev/null" << "/dev/null n'est pas un port série : un périphérique d'un autre type.";
         QTest::newRow("réglages refusés") << "reglages" << "Réglages de ligne refusés : « 9600,x,8,1 » : la parité « x » n'est pas n, e, o, m ou s.";
         QTest::newRow("code hors limites") << "code" << "Initialisation 1, case 2 : 300 n'est pas entre 0 et 255.";
         QTest::newRow("code de coupe") << "coupe" << "Ordre de coupe, case 2 : 999 n'est pas entre 0 et 255.";
@@ -126,9 +128,9 @@ private slots:
         const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
         QSerialPort autre(pty->esclave());
         uid_t utilisateur = ::geteuid();
-        if (cas == "absent") {
+        if (cas == "absent" || cas.startsWith('/')) {
             QFile::remove(config + "/imprimante_ticket/ports/com3");
-            QFile::link("/nonexistent/port", config + "/imprimante_ticket/ports/com3");
+            QFile::link(cas == "absent" ? "/nonexistent/port" : cas, config + "/imprimante_ticket/ports/com3");
         } else if (cas == "refuse") {
             QVERIFY(::chmod(QFile::encodeName(pty->esclave()).constData(), 0) == 0);
             if (utilisateur == 0) { // root opens anything: the print runs as nobody
@@ -303,6 +305,19 @@ private slots:
         QVERIFY(messages.isEmpty());
         QVERIFY(!f->MSComm1.PortOpen());
         QVERIFY(f->btc_imp->isEnabled());
+    }
+
+    // A lock file that names no program is said as such, with where it is.
+    void verrou_vide()
+    {
+        QTemporaryDir verrous;
+        temporaire<QStringList> verrous_ici(dossiers_verrous, {verrous.path()});
+        const QString nom = verrous.filePath("LCK.." + pty->esclave().mid(5).replace('/', '_'));
+        QFile(nom).open(QIODevice::WriteOnly);
+        QCOMPARE(raison_ouverture(3, pty->esclave(), QSerialPort::PermissionError),
+                 QString("Ouverture du port Com 3 (%1) impossible : le fichier de verrou %2 est vide ou illisible et ne nomme aucun "
+                         "programme.\nSi aucun programme n'utilise le port, ce fichier peut être supprimé.").arg(pty->esclave(), nom));
+        QVERIFY(QFile::exists(nom));
     }
 
     // A lock in the traditional form (the process number in ten characters) is respected when
