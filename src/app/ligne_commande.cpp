@@ -319,6 +319,7 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
         erreurs.flush();
         return sortie_echec;
     };
+    conseils_ligne_commande = true;
     if (!d.dossier.isEmpty() && !va_dans_dossier(d.dossier_brut))
         return echoue(QStringLiteral("Impossible d'aller dans le dossier %1.").arg(d.dossier));
     // Reading creates nothing: without a parameter file, only a request that writes makes one.

@@ -1,6 +1,7 @@
 #include "app/recherche.h"
 
 #include "commun/echec.h"
+#include "commun/plateforme.h"
 #include "printing/ports.h"
 
 bilan_recherche recherche_imprimante(port_serie &port, const std::function<void(const QString &)> &progres,
@@ -14,7 +15,7 @@ bilan_recherche recherche_imprimante(port_serie &port, const std::function<void(
         if (ports.isEmpty())
             return {false, 0, 0,
                     QStringLiteral("Aucun port série sur cet ordinateur : branchez l'imprimante (câble série ou USB), puis "
-                                   "associez son port à un Com d'un clic droit."),
+                                   "associez son port à un Com %1.").arg(conseil_association(0)),
                     true};
         return {false, 0, 0,
                 QStringLiteral("Aucune imprimante n'a répondu sur %1 port(s), à %2 vitesses chacun : vérifiez qu'elle est "
@@ -22,8 +23,11 @@ bilan_recherche recherche_imprimante(port_serie &port, const std::function<void(
                     .arg(ports.size()).arg(vitesses_recherche.size()),
                 true};
     }
-    int numero = trouvee->numero;
+    // A device that names itself a Com (COM3 on Windows) selects it; elsewhere the first free
+    // Com is linked to it.
+    int numero = trouvee->numero ? trouvee->numero : numero_com(trouvee->peripherique);
     QString associe;
+#ifndef Q_OS_WIN
     for (int n = 1; numero == 0 && n <= 12; ++n) {
         if (port_present(n))
             continue;
@@ -34,10 +38,11 @@ bilan_recherche recherche_imprimante(port_serie &port, const std::function<void(
         } catch (const echec &) {
         }
     }
+#endif
     if (numero == 0)
         return {false, 0, 0,
-                QStringLiteral("Imprimante trouvée sur %1 à %2 bauds : %3 ; associez ce port à un Com d'un clic droit.")
-                    .arg(trouvee->peripherique).arg(trouvee->vitesse).arg(trouvee->etat),
+                QStringLiteral("Imprimante trouvée sur %1 à %2 bauds : %3 ; associez ce port à un Com %4.")
+                    .arg(trouvee->peripherique).arg(trouvee->vitesse).arg(trouvee->etat, conseil_association(0)),
                 false};
     return {true, numero, trouvee->vitesse,
             QStringLiteral("Imprimante trouvée sur Com %1 (%2) à %3 bauds : %4%5.")

@@ -1,4 +1,5 @@
 #include "commun/plateforme.h"
+#include "commun/echec.h"
 
 #include <QDebug>
 #include <QDir>
@@ -15,6 +16,7 @@ std::function<void(const QString &texte)> boite_message = [](const QString &text
 };
 
 std::atomic<bool> arret_demande = false;
+bool conseils_ligne_commande = false;
 
 bool est_dossier(const QByteArray &nom)
 {
@@ -33,4 +35,10 @@ bool va_dans_dossier(const QByteArray &nom)
 #else
     return QDir::setCurrent(QFile::decodeName(nom));
 #endif
+}
+
+void arret_si_demande()
+{
+    if (arret_demande)
+        throw echec(QStringLiteral("impression arrêtée : le programme se termine."), genre_echec::arret);
 }

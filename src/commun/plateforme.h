@@ -15,6 +15,9 @@ inline const QString titre_programme = QStringLiteral("Imprimante Ticket");
 // installs the real box at start; tests put a recorder in its place.
 extern std::function<void(const QString &texte)> boite_message;
 
+// Set by the command line: advice then names options and links, never a mouse click.
+extern bool conseils_ligne_commande;
+
 // Set once the program has been asked to end: a print in progress gives up at its next wait.
 extern std::atomic<bool> arret_demande;
 

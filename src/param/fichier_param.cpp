@@ -32,7 +32,7 @@ QFile &fichier_ouvert(int n, const char *action)
 {
     if (!fichier)
         throw echec(QStringLiteral("%1 de l'enregistrement %2 impossible : le fichier %3 n'est pas ouvert (%4).")
-                        .arg(QString::fromUtf8(action)).arg(n).arg(nom_fichier_param, raison_fermeture));
+                        .arg(QString::fromUtf8(action)).arg(n).arg(nom_fichier_param, raison_fermeture), genre_echec::fichier);
     if (n < 1)
         throw echec(QStringLiteral("Numéro d'enregistrement invalide : %1.").arg(n));
     return *fichier;
@@ -43,6 +43,7 @@ struct bilan_es
 {
     qint64 nb = 0;
     QString raison;
+    genre_echec genre = genre_echec::fichier;
 };
 
 // Positioned reads and writes go straight to the system; on Unix the error number gives the
@@ -75,7 +76,10 @@ bilan_es ecrit_a(QFile &f, qint64 position, const QByteArray &octets)
             continue;
         if (n <= 0) {
             // A write that takes nothing without an error is a disk with no room left.
-            b.raison = raison_systeme(n < 0 ? errno : ENOSPC);
+            const int erreur = n < 0 ? errno : ENOSPC;
+            b.raison = raison_systeme(erreur);
+            if (erreur == ENOSPC || erreur == EDQUOT)
+                b.genre = genre_echec::disque_plein;
             break;
         }
         b.nb += n;
@@ -85,16 +89,20 @@ bilan_es ecrit_a(QFile &f, qint64 position, const QByteArray &octets)
     bilan_es b;
     if (f.seek(position))
         b.nb = std::max<qint64>(f.write(octets), 0);
-    if (b.nb < octets.size())
+    if (b.nb < octets.size()) {
         b.raison = f.error() == QFileDevice::NoError ? QStringLiteral("le disque est plein") : f.errorString();
+        if (f.error() == QFileDevice::NoError)
+            b.genre = genre_echec::disque_plein;
+    }
     return b;
 #endif
 }
 
-[[noreturn]] void echec_es(int n, const char *action, const QString &raison)
+[[noreturn]] void echec_es(int n, const char *action, const QString &raison, genre_echec genre = genre_echec::fichier)
 {
     throw echec(QStringLiteral("%1 de l'enregistrement %2 de %3 impossible : %4.")
-                    .arg(QString::fromUtf8(action)).arg(n).arg(nom_fichier_param, raison));
+                    .arg(QString::fromUtf8(action)).arg(n).arg(nom_fichier_param, raison),
+                genre);
 }
 
 // Unix lets a file be deleted or replaced while it is open: what is then written goes nowhere
@@ -130,7 +138,7 @@ void ouvre_param()
 #endif
     if (!f->isOpen()) {
         raison_fermeture = QStringLiteral("ouverture impossible : %1").arg(raison);
-        throw echec(QStringLiteral("Ouverture du fichier %1 impossible : %2.").arg(nom_fichier_param, raison));
+        throw echec(QStringLiteral("Ouverture du fichier %1 impossible : %2.").arg(nom_fichier_param, raison), genre_echec::fichier);
     }
 #ifdef Q_OS_UNIX
     char dossier[4096];
@@ -166,7 +174,8 @@ QFile &fichier_pour_ecrire(int n)
     QFile &f = fichier_ouvert(n, "Écriture");
     if (!toujours_en_place(f))
         throw echec(QStringLiteral("Écriture de l'enregistrement %1 impossible : le fichier %2 a été supprimé ou remplacé depuis son ouverture.")
-                        .arg(n).arg(nom_fichier_param));
+                        .arg(n).arg(nom_fichier_param),
+                    genre_echec::fichier);
     return f;
 }
 
@@ -196,7 +205,7 @@ void ecrit_enr(int n)
         // meanwhile, its bytes are kept and the spaces stay.
         f.resize(depart);
     }
-    echec_es(n, "Écriture", b.raison);
+    echec_es(n, "Écriture", b.raison, b.genre);
 }
 
 void ecrit_positions(int n, int position, int largeur)
@@ -211,7 +220,7 @@ void ecrit_positions(int n, int position, int largeur)
     const QByteArray octets = enr_param.leftJustified(longueur_enr, ' ', true).mid(position - 1, largeur);
     const bilan_es b = ecrit_a(f, debut + position - 1, octets);
     if (b.nb != octets.size())
-        echec_es(n, "Écriture", b.raison);
+        echec_es(n, "Écriture", b.raison, b.genre);
 }
 
 void ferme_tout()

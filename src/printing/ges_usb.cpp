@@ -1,5 +1,4 @@
 #include "printing/ges_usb.h"
-#include "printing/piege.h"
 #include "printing/pliage.h"
 
 #include "commun/echec.h"
@@ -64,7 +63,8 @@ QLibrary &charge()
         }
     }
     throw echec(QStringLiteral("Bibliothèque de l'imprimante USB introuvable : %1 n'est ni dans le dossier du programme ni là où le système cherche ses bibliothèques (cherchée : %2).")
-                    .arg(QFileInfo(QLibrary(bibliotheque_commusb).fileName()).fileName(), chemins.join(QStringLiteral(", "))));
+                    .arg(QFileInfo(QLibrary(bibliotheque_commusb).fileName()).fileName(), chemins.join(QStringLiteral(", "))),
+                genre_echec::bibliotheque_usb);
 }
 
 template <typename Fonction>
@@ -73,7 +73,7 @@ Fonction fonction(const char *nom)
     QLibrary &lib = charge();
     if (auto f = reinterpret_cast<Fonction>(lib.resolve(nom)))
         return f;
-    throw echec(QStringLiteral("Fonction %1 absente de %2.").arg(QLatin1String(nom), lib.fileName()));
+    throw echec(QStringLiteral("Fonction %1 absente de %2.").arg(QLatin1String(nom), lib.fileName()), genre_echec::bibliotheque_usb);
 }
 
 } // namespace
@@ -148,7 +148,7 @@ auto hors_fenetre(Appel &&appel) -> decltype(appel())
     }).detach();
     while (resultat.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20); // the window answers meanwhile
-        verifie_arret();
+        arret_si_demande();
     }
     return resultat.get();
 }

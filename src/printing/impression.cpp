@@ -59,12 +59,12 @@ void initialisations(const fenetre_ticket &f, Envoi &&envoie)
         envoie(essaie([&] { return sequence_codes(champs, QString::fromLatin1(tableau), premier); }));
 }
 
-bilan_impression abandonnee(const abandon_impression &a)
+bilan_impression abandonnee(const abandon_impression &a, qint64 octets)
 {
     if (a.raison.isEmpty()) // the program is ending: nobody to tell
-        return {false, QStringLiteral("impression arrêtée : le programme se termine.")};
+        return {false, QStringLiteral("impression arrêtée : le programme se termine."), octets, genre_echec::arret};
     boite_message(QStringLiteral("Impression abandonnée après trois essais.\n\n") + a.raison);
-    return {false, a.raison};
+    return {false, a.raison, octets, a.genre};
 }
 
 QByteArray ligne(const fenetre_ticket &f, int indice)
@@ -129,9 +129,7 @@ bilan_impression imprime_ticket(const fenetre_ticket &f, poste_impression &poste
         return {true, {}, pris};
     } catch (const abandon_impression &a) {
         poste.MSComm1.abandonne();
-        bilan_impression b = abandonnee(a);
-        b.octets = pris;
-        return b;
+        return abandonnee(a, pris);
     }
 }
 
@@ -173,13 +171,11 @@ bilan_impression test_usb(const fenetre_ticket &f)
         fin_de_ticket(f, imprime);
     } catch (const abandon_impression &a) {
         // The printer is only ever open inside one write: nothing to close.
-        bilan_impression b = abandonnee(a);
-        b.octets = pris;
-        return b;
+        return abandonnee(a, pris);
     } catch (const refus_usb &r) {
-        return {false, r.raison, pris};
+        return {false, r.raison, pris, genre_echec::usb_refuse};
     }
     if (absences > 0)
-        return {false, QStringLiteral("%1 textes sur l'imprimante USB absente.").arg(absences), pris};
+        return {false, QStringLiteral("%1 textes sur l'imprimante USB absente.").arg(absences), pris, genre_echec::usb_absente};
     return {true, {}, pris};
 }

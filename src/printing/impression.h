@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commun/echec.h"
 #include "printing/ticket.h"
 
 #include <QString>
@@ -21,6 +22,7 @@ struct bilan_impression
     bool complet = false; // every text went out
     QString raison;       // why not, in French
     qint64 octets = 0;    // what the printer took: 0 when nothing went out
+    genre_echec genre = genre_echec::autre; // what ended it; arret when the program is ending
 };
 
 // The test print: the USB ticket when the USB box is ticked, else the serial ticket on the

@@ -4,13 +4,15 @@
 #include "commun/plateforme.h"
 
 // Ends a print at once: the same operation has failed three times in a row, or the program is
-// ending. Not an echec, so that no trap can mistake it for one more failure to try again.
+// ending. Not an echec, so that no trap can mistake it for one more failure to try again. It
+// never leaves the print: the print turns it into its result.
 struct abandon_impression
 {
     QString raison; // the last failure's text; empty when the program is ending
+    genre_echec genre = genre_echec::arret;
 };
 
-// Called by every wait of a print: the end of the program must not wait for the printer.
+// Called between two texts of a print: the end of the program must not wait for the printer.
 inline void verifie_arret()
 {
     if (arret_demande)
@@ -18,7 +20,8 @@ inline void verifie_arret()
 }
 
 // The print trap: a failed operation shows "Erreur de port", followed by its reason, and is
-// tried again; the third failure in a row abandons the print.
+// tried again; the third failure in a row abandons the print. A wait given up because the
+// program ends abandons it at once, silently.
 template <typename Operation>
 auto essaie(Operation &&operation) -> decltype(operation())
 {
@@ -26,10 +29,12 @@ auto essaie(Operation &&operation) -> decltype(operation())
         try {
             return operation();
         } catch (const echec &e) {
+            if (e.genre() == genre_echec::arret)
+                throw abandon_impression{};
             boite_message(QStringLiteral("Erreur de port\n\n") + e.texte());
             verifie_arret();
             if (essai == 3)
-                throw abandon_impression{e.texte()};
+                throw abandon_impression{e.texte(), e.genre()};
         }
     }
 }

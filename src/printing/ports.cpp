@@ -1,6 +1,5 @@
 #include "printing/ports.h"
 #include "printing/mscomm.h"
-#include "printing/piege.h"
 
 #include "commun/echec.h"
 #include "commun/raison.h"
@@ -14,8 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 
-QString dossier_par_id = QStringLiteral("/dev/serial/by-id");
-
 QList<port_systeme> ports_systeme()
 {
     QList<port_systeme> ports;
@@ -23,50 +20,6 @@ QList<port_systeme> ports_systeme()
         ports << port_systeme{info.systemLocation(), info.manufacturer(), info.description(), info.hasVendorIdentifier()};
     std::stable_sort(ports.begin(), ports.end(), [](const port_systeme &a, const port_systeme &b) { return a.usb && !b.usb; });
     return ports;
-}
-
-QString nom_stable(const QString &peripherique)
-{
-    const QString cible = QFileInfo(peripherique).canonicalFilePath();
-    const QDir par_id(dossier_par_id);
-    for (const QString &nom : par_id.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QString chemin = par_id.filePath(nom);
-        if (!cible.isEmpty() && QFileInfo(chemin).canonicalFilePath() == cible)
-            return chemin;
-    }
-    return peripherique;
-}
-
-void associe_port(int numero, const QString &peripherique)
-{
-    const QString lien = dossier_liens() + QStringLiteral("/com%1").arg(numero);
-    if (QFileInfo(lien).isSymLink() || QFileInfo::exists(lien)) {
-        if (!QFile::remove(lien))
-            throw echec(QStringLiteral("Impossible de retirer l'ancien lien %1 : %2.").arg(lien, raison_systeme(errno)));
-    }
-    if (peripherique.isEmpty())
-        return;
-    if (!QDir().mkpath(dossier_liens()))
-        throw echec(QStringLiteral("Impossible de créer le dossier %1 : %2.").arg(dossier_liens(), raison_systeme(errno)));
-    if (!QFile::link(nom_stable(peripherique), lien))
-        throw echec(QStringLiteral("Impossible de créer le lien %1 : %2.").arg(lien, raison_systeme(errno)));
-}
-
-bool port_present(int numero)
-{
-    return peripherique_present(chemin_port(numero));
-}
-
-bool peripherique_present(const QString &peripherique)
-{
-#ifdef Q_OS_WIN
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        if (info.portName().compare(peripherique, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-#else
-    return QFileInfo::exists(peripherique);
-#endif
 }
 
 bool octet_etat_valide(unsigned char octet)
@@ -165,11 +118,11 @@ std::optional<imprimante_trouvee> cherche_imprimante(port_serie &port, const QLi
         try {
             if (auto trouvee = essaie_port(port, candidat, progres, arret, delai_ms))
                 return trouvee;
-        } catch (const echec &) {
-            port.abandonne(); // this port is absent, held or refuses: the next one
-        } catch (const abandon_impression &) {
-            port.abandonne(); // the program is ending
-            return std::nullopt;
+        } catch (const echec &e) {
+            port.abandonne();
+            if (e.genre() == genre_echec::arret)
+                return std::nullopt;
+            // this port is absent, held or refuses: the next one
         }
     }
     return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/adresses.h"
+
 #include <QList>
 #include <QString>
 
@@ -7,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-// The serial ports the system has, and which of them each "Com n" names.
+// The serial ports the system has, and the printer search over them.
 
 struct port_systeme
 {
@@ -18,17 +20,6 @@ struct port_systeme
 
 // The ports the system reports, USB-serial ones first.
 QList<port_systeme> ports_systeme();
-
-// The folder of stable names that survive unplugging; tests point it elsewhere.
-extern QString dossier_par_id;
-// The stable name of a device (its /dev/serial/by-id entry), or the device itself without one.
-QString nom_stable(const QString &peripherique);
-// Makes "Com n" name the device, through its stable name; an empty device removes the link
-// (Com n is then /dev/ttyS<n-1> again). Throws echec, with the reason, when it cannot.
-void associe_port(int numero, const QString &peripherique);
-// Whether a device answers to the path "Com n" names, or to the given device path.
-bool port_present(int numero);
-bool peripherique_present(const QString &peripherique);
 
 // The printer's own answer to the ESC/POS real-time status requests DLE EOT 1, 2 and 4.
 // A status byte has bits 0 and 7 clear and bits 1 and 4 set.

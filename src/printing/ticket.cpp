@@ -11,7 +11,8 @@ namespace {
 
 echec hors_bornes(const QString &boite, const QString &texte)
 {
-    return echec(QStringLiteral("%1 : %2 n'est pas entre 0 et %3.").arg(boite, sans_espaces(texte)).arg(plus_grand_nombre));
+    return echec(QStringLiteral("%1 : %2 n'est pas entre 0 et %3.").arg(boite, sans_espaces(texte)).arg(plus_grand_nombre),
+                 genre_echec::hors_bornes);
 }
 
 // A code box's byte; the box is named in the refusal when its name is known.
@@ -21,8 +22,8 @@ char octet(const QString &texte, const QString &boite)
     const qint32 valeur = lu >= -0.5 && lu <= 255.5 ? arrondi_32(lu) : -1;
     if (valeur < 0 || valeur > 255) {
         if (boite.isEmpty())
-            throw echec(QStringLiteral("Code hors de 0 à 255 : « %1 ».").arg(texte));
-        throw echec(QStringLiteral("%1 : %2 n'est pas entre 0 et 255.").arg(boite, sans_espaces(texte)));
+            throw echec(QStringLiteral("Code hors de 0 à 255 : « %1 ».").arg(texte), genre_echec::hors_bornes);
+        throw echec(QStringLiteral("%1 : %2 n'est pas entre 0 et 255.").arg(boite, sans_espaces(texte)), genre_echec::hors_bornes);
     }
     return char(valeur);
 }

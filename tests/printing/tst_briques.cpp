@@ -1,6 +1,7 @@
 #include "aides/crochet.h"
 #include "aides/octets.h"
 #include "printing/ges_usb.h"
+#include "printing/adresses.h"
 #include "printing/mscomm.h"
 #include "printing/pliage.h"
 #include "printing/ticket.h"

@@ -10,7 +10,9 @@
 #include "commun/plateforme.h"
 #include "param/fichier_param.h"
 #include "printing/ges_usb.h"
+#include "printing/adresses.h"
 #include "printing/mscomm.h"
+#include "printing/raisons_port.h"
 #include "dialogs/bouton_image.h"
 
 #include <QCheckBox>
@@ -314,7 +316,7 @@ private slots:
         temporaire<QStringList> verrous_ici(dossiers_verrous, {verrous.path()});
         const QString nom = verrous.filePath("LCK.." + pty->esclave().mid(5).replace('/', '_'));
         QFile(nom).open(QIODevice::WriteOnly);
-        QCOMPARE(raison_ouverture(3, pty->esclave(), QSerialPort::PermissionError),
+        QCOMPARE(refus_ouverture(3, pty->esclave(), QSerialPort::PermissionError).texte(),
                  QString("Ouverture du port Com 3 (%1) impossible : le fichier de verrou %2 est vide ou illisible et ne nomme aucun "
                          "programme.\nSi aucun programme n'utilise le port, ce fichier peut être supprimé.").arg(pty->esclave(), nom));
         QVERIFY(QFile::exists(nom));

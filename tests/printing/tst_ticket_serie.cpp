@@ -224,6 +224,7 @@ private slots:
         const bilan_impression b = imprime_ticket(f, poste);
         QVERIFY(!b.complet);
         QCOMPARE(b.raison, raison);
+        QCOMPARE(b.genre, genre_echec::hors_bornes);
         QCOMPARE(premieres_lignes(messages.textes), trois_echecs_puis_abandon);
         QCOMPARE(messages.textes[0], "Erreur de port\n\n" + raison);
         QCOMPARE(port.textes, textes_epson().mid(0, textes_avant));
