@@ -2,14 +2,28 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
+namespace {
+
+struct config_partagee
+{
+    QTemporaryDir dossier;
+    QByteArray ancienne;
+    int vivants = 0;
+};
+config_partagee *config = nullptr;
+
+} // namespace
+
 pseudo_terminal::pseudo_terminal(int numero_com)
-    : m_ancien_config(qgetenv("XDG_CONFIG_HOME"))
+    : m_numero(numero_com)
 {
     char nom[256] = {};
     struct termios brut;
@@ -18,9 +32,16 @@ pseudo_terminal::pseudo_terminal(int numero_com)
         qFatal("openpty impossible");
     fcntl(m_maitre, F_SETFL, fcntl(m_maitre, F_GETFL) | O_NONBLOCK);
     m_esclave = QString::fromLocal8Bit(nom);
-    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-    QDir().mkpath(m_config.filePath("imprimante_ticket/ports"));
-    QFile::link(m_esclave, m_config.filePath(QStringLiteral("imprimante_ticket/ports/com%1").arg(numero_com)));
+    if (!config) {
+        config = new config_partagee;
+        config->ancienne = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config->dossier.path()));
+    }
+    ++config->vivants;
+    QDir().mkpath(dossier_config() + QStringLiteral("/imprimante_ticket/ports"));
+    const QString lien = dossier_config() + QStringLiteral("/imprimante_ticket/ports/com%1").arg(numero_com);
+    QFile::remove(lien);
+    QFile::link(m_esclave, lien);
 }
 
 pseudo_terminal::~pseudo_terminal()
@@ -28,10 +49,22 @@ pseudo_terminal::~pseudo_terminal()
     ferme_maitre();
     if (m_esclave_fd >= 0)
         ::close(m_esclave_fd);
-    if (m_ancien_config.isNull())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", m_ancien_config);
+    const QString lien = dossier_config() + QStringLiteral("/imprimante_ticket/ports/com%1").arg(m_numero);
+    if (QFileInfo(lien).symLinkTarget() == m_esclave)
+        QFile::remove(lien);
+    if (--config->vivants == 0) {
+        if (config->ancienne.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", config->ancienne);
+        delete config;
+        config = nullptr;
+    }
+}
+
+QString pseudo_terminal::dossier_config() const
+{
+    return config->dossier.path();
 }
 
 QByteArray pseudo_terminal::lis()

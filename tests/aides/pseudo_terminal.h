@@ -2,11 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 // A real pseudo-terminal standing in for a serial printer, linked as com<n> in a temporary
-// configuration folder (XDG_CONFIG_HOME points there while it lives). The test reads what the
-// program wrote from the master side.
+// configuration folder. Every pseudo-terminal alive at once shares that folder, so that their
+// links sit side by side; XDG_CONFIG_HOME points there while one lives and gets its old value
+// back with the last. The test reads what the program wrote from the master side.
 class pseudo_terminal
 {
 public:
@@ -20,13 +20,12 @@ public:
     // As the printer answers.
     void ecris(const QByteArray &octets);
     // The folder of the com<n> links while it lives.
-    QString dossier_config() const { return m_config.path(); }
+    QString dossier_config() const;
     // As if the printer were unplugged.
     void ferme_maitre();
 
 private:
-    QTemporaryDir m_config;
-    QByteArray m_ancien_config;
+    int m_numero;
     int m_maitre = -1;
     int m_esclave_fd = -1;
     QString m_esclave;

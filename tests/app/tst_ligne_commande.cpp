@@ -141,7 +141,7 @@ private slots:
             f.Form_Load();
             f.Command5_Click();
             f.Option1[4]->setChecked(true);
-            num_port = 4; // what a print on Com 4 leaves
+            temporaire<qint16> port(num_port, 4); // what a print on Com 4 leaves
             f.Text1->setText("7");
             f.sauve_param();
             ferme_tout();

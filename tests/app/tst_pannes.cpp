@@ -3,6 +3,7 @@
 #include "app/plateforme_app.h"
 
 #include "aides/crochet.h"
+#include "aides/crochets_fenetre.h"
 #include "aides/dossier_temporaire.h"
 #include "aides/modal.h"
 #include "commun/plateforme.h"
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -43,16 +46,12 @@ class tst_pannes : public QObject
 private slots:
     void init()
     {
-        messages.clear();
-        fins = 0;
-        vus = std::make_unique<messages_vus>(messages);
-        fin = std::make_unique<temporaire<std::function<void()>>>(fin_programme, [this] { ++fins; });
+        c.emplace();
         enr_param = QByteArray(20, ' '); // as at start
     }
     void cleanup()
     {
-        vus.reset();
-        fin.reset();
+        c.reset();
         ferme_tout();
     }
 
@@ -129,12 +128,12 @@ private slots:
         Form1 f;
         f.Form_Load();
         f.show();
-        QVERIFY(messages.isEmpty()); // the load stays silent
+        QVERIFY(c->messages.isEmpty()); // the load stays silent
         reponses_modales r({touche(Qt::Key_Escape, "\x1b"), touche(Qt::Key_Escape, "\x1b")});
         f.btc_Click(2);
         f.btc_fin_Click();
-        QCOMPARE(messages.size(), 2);
-        QCOMPARE(fins, 0);
+        QCOMPARE(c->messages.size(), 2);
+        QCOMPARE(c->fins, 0);
         QVERIFY(f.isVisible());
         QCOMPARE(r.textes_vus.size(), 2); // the two leave questions; no confirmation
         QCOMPARE(d.lit_param(), avant);
@@ -158,8 +157,8 @@ private slots:
             d.ecrit_param({}, 3);
         reponses_modales r({});
         f.btc_Click(2);
-        QCOMPARE(messages.size(), 1);
-        QVERIFY(messages[0].contains("supprimé ou remplacé"));
+        QCOMPARE(c->messages.size(), 1);
+        QVERIFY(c->messages[0].contains("supprimé ou remplacé"));
         QVERIFY(r.textes_vus.isEmpty());
         QCOMPARE(QFile::exists(d.chemin("w_cai020.wdo")), remplace);
         if (remplace)
@@ -174,19 +173,16 @@ private slots:
         Form1 f;
         f.Form_Load();
         QDir::setCurrent(ancien);
-        QVERIFY(messages.isEmpty());
+        QVERIFY(c->messages.isEmpty());
         QCOMPARE(f.Text6[0]->text(), QString("9600"));
         reponses_modales r({});
         f.btc_Click(2);
-        QCOMPARE(messages.size(), 1);
-        QVERIFY(messages[0].contains("w_cai020.wdo"));
+        QCOMPARE(c->messages.size(), 1);
+        QVERIFY(c->messages[0].contains("w_cai020.wdo"));
     }
 
 private:
-    QStringList messages;
-    int fins = 0;
-    std::unique_ptr<messages_vus> vus;
-    std::unique_ptr<temporaire<std::function<void()>>> fin;
+    std::optional<crochets_fenetre> c;
 };
 
 QTEST_MAIN(tst_pannes)

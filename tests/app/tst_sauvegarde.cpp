@@ -3,6 +3,7 @@
 #include "app/plateforme_app.h"
 
 #include "aides/crochet.h"
+#include "aides/crochets_fenetre.h"
 #include "aides/dossier_temporaire.h"
 #include "aides/modal.h"
 #include "commun/plateforme.h"
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -46,15 +49,11 @@ class tst_sauvegarde : public QObject
 private slots:
     void init()
     {
-        messages.clear();
-        fins = 0;
-        vus = std::make_unique<messages_vus>(messages);
-        fin = std::make_unique<temporaire<std::function<void()>>>(fin_programme, [this] { ++fins; });
+        c.emplace();
     }
     void cleanup()
     {
-        vus.reset();
-        fin.reset();
+        c.reset();
         ferme_tout();
     }
 
@@ -85,7 +84,7 @@ private slots:
         f.btc_Click(2);
         QVERIFY(r.defauts().isEmpty());
         QCOMPARE(r.textes_vus, QStringList{"Parametrage enregistré !"});
-        QVERIFY(messages.isEmpty());
+        QVERIFY(c->messages.isEmpty());
         QVERIFY2(f.ligne_etat->text().startsWith("Paramétrage enregistré dans " + d.chemin("w_cai020.wdo") + " à "),
                  qPrintable(f.ligne_etat->text()));
 
@@ -121,7 +120,7 @@ private slots:
         Form1 f;
         f.Form_Load();
         f.Combo1->setCurrentIndex(2);
-        num_port = 12;
+        temporaire<qint16> port(num_port, 12);
         reponses_modales r({oui});
         f.btc_Click(2);
         QCOMPARE(enregistrement(d.lit_param(), 84), r20("2"));
@@ -173,8 +172,8 @@ private slots:
         QTEST(enregistrement(apres, 70), "enr70");
         QTEST(enregistrement(apres, 81), "enr81");
         QCOMPARE(enregistrement(apres, 19), enregistrer ? r20("6") : r20("9"));
-        QCOMPARE(fins, 1);
-        QVERIFY(messages.isEmpty());
+        QCOMPARE(c->fins, 1);
+        QVERIFY(c->messages.isEmpty());
     }
 
     void saut_de_ligne_colle_devient_espace()
@@ -205,10 +204,10 @@ private slots:
         reponses_modales r({oui});
         f.btc_fin_Click();
         QCOMPARE(r.restantes(), 0);
-        QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages[0].startsWith("Le parametrage n'a pas pu être enregistré dans w_cai020.wdo"), qPrintable(messages[0]));
-        QVERIFY(messages[0].contains("enregistrement 27"));
-        QCOMPARE(fins, 0);
+        QCOMPARE(c->messages.size(), 1);
+        QVERIFY2(c->messages[0].startsWith("Le parametrage n'a pas pu être enregistré dans w_cai020.wdo"), qPrintable(c->messages[0]));
+        QVERIFY(c->messages[0].contains("enregistrement 27"));
+        QCOMPARE(c->fins, 0);
     }
 
     void echec_signale_sans_quitter()
@@ -227,24 +226,21 @@ private slots:
 
         reponses_modales r({});
         f.btc_Click(2);
-        QCOMPARE(messages.size(), 1);
-        QVERIFY(messages[0].contains("w_cai020.wdo"));
-        QVERIFY(messages[0].contains("n'a pas pu être enregistré"));
+        QCOMPARE(c->messages.size(), 1);
+        QVERIFY(c->messages[0].contains("w_cai020.wdo"));
+        QVERIFY(c->messages[0].contains("n'a pas pu être enregistré"));
         QVERIFY(r.textes_vus.isEmpty()); // no confirmation
 
         reponses_modales r2({non, non});
         f.btc_fin_Click();
-        QCOMPARE(messages.size(), 2);
-        QCOMPARE(fins, 0);
+        QCOMPARE(c->messages.size(), 2);
+        QCOMPARE(c->fins, 0);
         QVERIFY(f.isVisible());
         QCOMPARE(f.Text1->text(), avant);
     }
 
 private:
-    QStringList messages;
-    int fins = 0;
-    std::unique_ptr<messages_vus> vus;
-    std::unique_ptr<temporaire<std::function<void()>>> fin;
+    std::optional<crochets_fenetre> c;
 };
 
 QTEST_MAIN(tst_sauvegarde)

@@ -153,6 +153,7 @@ private slots:
         if (::geteuid() != utilisateur)
             QVERIFY(::seteuid(utilisateur) == 0);
         QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
+        QVERIFY(!f->MSComm1.PortOpen());
         QVERIFY2(messages[0].contains(raison), qPrintable(messages[0]));
         // The cut code comes last: the rest of the ticket went out before it.
         QVERIFY2(f->ligne_etat->text().startsWith(cas == "coupe" ? "Ticket envoyé en partie sur Com 3 (" : "Ticket non envoyé sur Com 3 ("),
@@ -163,37 +164,27 @@ private slots:
                 QVERIFY2(!m.contains(anglais), qPrintable(m));
     }
 
-    void aucun_bouton_choisi_garde_le_port()
+    // No button selected: the print keeps the port it knows, and a port it does not know is refused.
+    void aucun_bouton_choisi_data()
     {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("imprime");
+        QTest::newRow("garde Com 3") << 3 << true;
+        QTest::newRow("numéro zéro refusé") << 0 << false;
+    }
+    void aucun_bouton_choisi()
+    {
+        QFETCH(int, port);
+        QFETCH(bool, imprime);
         for (auto &[k, bouton] : f->Option1) {
             bouton->setAutoExclusive(false);
             bouton->setChecked(false);
         }
-        num_port = 3;
+        temporaire<qint16> connu(num_port, qint16(port));
         f->btc_imp_Click();
-        QCOMPARE(pty->lis(), flux_epson());
-        QCOMPARE(num_port, qint16(3));
-    }
-
-    void port_sans_peripherique()
-    {
-        QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + "/imprimante_ticket/ports/com3");
-        QFile::link("/nonexistent/port", qEnvironmentVariable("XDG_CONFIG_HOME") + "/imprimante_ticket/ports/com3");
-        f->btc_imp_Click();
-        QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
-        QVERIFY(!f->MSComm1.PortOpen());
-    }
-
-    void port_numero_zero_refuse()
-    {
-        for (auto &[k, bouton] : f->Option1) {
-            bouton->setAutoExclusive(false);
-            bouton->setChecked(false);
-        }
-        num_port = 0;
-        f->btc_imp_Click();
-        QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
-        QCOMPARE(pty->lis(), QByteArray());
+        QCOMPARE(premieres_lignes(messages), imprime ? QStringList() : trois_echecs_puis_abandon);
+        QCOMPARE(pty->lis(), imprime ? flux_epson() : QByteArray());
+        QCOMPARE(num_port, qint16(port));
     }
 
     void port_tenu_puis_libere_reprend()

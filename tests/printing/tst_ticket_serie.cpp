@@ -72,6 +72,14 @@ fenetre_ticket fenetre_epson_avec(const QString &champ, const QString &texte)
     return f;
 }
 
+// That window's ticket printed on the port.
+bilan_impression imprime_epson_avec(const QString &champ, const QString &texte, faux_port &port)
+{
+    qint16 m = 0, n = 0;
+    poste_impression poste{port, m, n};
+    return imprime_ticket(fenetre_epson_avec(champ, texte), poste);
+}
+
 QByteArray joint(const QList<QByteArray> &textes)
 {
     QByteArray j;
@@ -163,11 +171,8 @@ private slots:
         QFETCH(QString, champ);
         QFETCH(QString, texte);
         messages_vus messages;
-        const fenetre_ticket f = fenetre_epson_avec(champ, texte);
         faux_port port;
-        qint16 m = 0, n = 0;
-        poste_impression poste{port, m, n};
-        imprime_ticket(f, poste);
+        imprime_epson_avec(champ, texte, port);
         QCOMPARE(messages.textes, QStringList());
         QFETCH(QByteArray, init1);
         QFETCH(int, marge);
@@ -217,11 +222,8 @@ private slots:
         QFETCH(int, textes_avant);
         QFETCH(QString, raison);
         messages_vus messages;
-        const fenetre_ticket f = fenetre_epson_avec(champ, texte);
         faux_port port;
-        qint16 m = 0, n = 0;
-        poste_impression poste{port, m, n};
-        const bilan_impression b = imprime_ticket(f, poste);
+        const bilan_impression b = imprime_epson_avec(champ, texte, port);
         QVERIFY(!b.complet);
         QCOMPARE(b.raison, raison);
         QCOMPARE(b.genre, genre_echec::hors_bornes);
