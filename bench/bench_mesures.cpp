@@ -36,12 +36,17 @@ struct processus
     long ko;       // peak resident memory
 };
 
-processus lance(const QByteArray &programme, const char *argument = nullptr)
+processus lance(const QByteArray &programme, std::vector<const char *> arguments = {})
 {
+    arguments.insert(arguments.begin(), programme.constData());
+    arguments.push_back(nullptr);
     const auto debut = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        execl(programme.constData(), programme.constData(), argument, static_cast<char *>(nullptr));
+        // What the command line prints stays out of the table.
+        if (!freopen("/dev/null", "w", stdout))
+            _exit(126);
+        execv(programme.constData(), const_cast<char *const *>(arguments.data()));
         _exit(127);
     }
     int etat = 0;
@@ -128,7 +133,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < tours; ++i) {
         const processus f = lance(fenetre_prog);
         const processus p = lance(plancher);
-        const processus g = lance(plancher, "--grand");
+        const processus g = lance(plancher, {"--grand"});
         t_f.push_back(f.ms);
         c_f.push_back(f.cpu_ms);
         t_p.push_back(p.ms);
@@ -150,6 +155,26 @@ int main(int argc, char *argv[])
           QStringLiteral("étiquette %1, grande %2").arg(rapport(rm_p), rapport(rm_g)));
     if (demarrage_seul)
         return 0;
+
+    // The command line over ssh: no window, so no more than a Qt program that reads one record,
+    // bar what linking the window's libraries costs. Paired run by run.
+    const QByteArray programme = dossier_programmes + "/imprimante_ticket", lecture = dossier_programmes + "/bench_lecture";
+    qunsetenv("DISPLAY");
+    for (const char *action : {"--afficher", "--valider"}) {
+        std::vector<double> t, r_t, r_m;
+        std::vector<long> m;
+        for (int i = 0; i < tours; ++i) {
+            const processus c = lance(programme, {action});
+            const processus l = lance(lecture);
+            t.push_back(c.ms);
+            m.push_back(c.ko);
+            r_t.push_back(c.ms / l.ms);
+            r_m.push_back(double(c.ko) / l.ko);
+        }
+        ligne(QStringLiteral("Ligne de commande %1 (méd. de %2)").arg(QLatin1String(action)).arg(tours),
+              QStringLiteral("%1 ms, %2 Mio").arg(mediane(t), 0, 'f', 1).arg(mediane(m) / 1024.0, 0, 'f', 1),
+              QStringLiteral("lecture : %1, mém. %2").arg(rapport(r_t), rapport(r_m)));
+    }
     if (!QStandardPaths::findExecutable(QStringLiteral("valgrind")).isEmpty()) {
         const double i_f = instructions(fenetre_prog), i_p = instructions(plancher);
         if (i_f > 0 && i_p > 0)
