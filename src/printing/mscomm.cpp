@@ -16,11 +16,17 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -87,6 +93,7 @@ void MSComm::PortOpen(bool ouvert)
         try {
             m_reprise.clear();
             attend_envoi();
+            vide_ligne();
         } catch (const echec &) {
             abandonne();
             throw;
@@ -125,8 +132,11 @@ void MSComm::Settings(const QString &texte)
     const std::optional<reglages_ligne> r = analyse_reglages(texte, &raison);
     if (!r)
         throw echec(QStringLiteral("Réglages de ligne refusés : « %1 » : %2.").arg(texte, raison), genre_echec::reglages_ligne);
-    if (m_port.isOpen())
+    if (m_port.isOpen()) {
+        attend_envoi();
+        vide_ligne();
         applique(*r);
+    }
     m_reglages = *r;
 }
 
@@ -204,6 +214,44 @@ void MSComm::attend_envoi()
                             .arg(m_numero).arg(delai_sans_progres / 1000.0, 0, 'g', 3).arg(reste),
                         genre_echec::imprimante_bloquee);
     }
+}
+
+void MSComm::vide_ligne()
+{
+    // A write returns once the system holds the bytes, not once they have left the machine: at
+    // 9600 bauds a ticket takes a quarter of a second on the wire. Closing puts back the settings
+    // Qt found, and a new speed applies at once: what is still queued would go out at the wrong
+    // speed, as garbage. So the queue empties first, bounded by progress like any wait.
+#ifdef Q_OS_UNIX
+    const int fd = int(m_port.handle());
+    QElapsedTimer depuis_progres;
+    depuis_progres.start();
+    int reste = 0;
+    if (::ioctl(fd, TIOCOUTQ, &reste) != 0)
+        reste = 0;
+    while (reste > 0) {
+        m_port.waitForBytesWritten(20);
+        QCoreApplication::processEvents();
+        arret_si_demande();
+        int maintenant = 0;
+        if (::ioctl(fd, TIOCOUTQ, &maintenant) != 0)
+            maintenant = 0;
+        if (maintenant < reste)
+            depuis_progres.restart();
+        reste = maintenant;
+        if (reste > 0 && depuis_progres.elapsed() >= delai_sans_progres)
+            throw echec(QStringLiteral("Écriture interrompue sur Com %1 : l'imprimante ne prend plus les données depuis %2 s "
+                                       "(%3 octets en attente).\nVérifiez qu'elle est allumée, en ligne, qu'elle a du papier "
+                                       "et que son capot est fermé.")
+                            .arg(m_numero).arg(delai_sans_progres / 1000.0, 0, 'g', 3).arg(reste),
+                        genre_echec::imprimante_bloquee);
+    }
+    // The queue is empty: what is left is the character being shifted out.
+    while (::tcdrain(fd) != 0 && errno == EINTR) {
+    }
+#elif defined(Q_OS_WIN)
+    ::FlushFileBuffers(reinterpret_cast<HANDLE>(m_port.handle()));
+#endif
 }
 
 void MSComm::abandonne()

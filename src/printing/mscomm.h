@@ -32,6 +32,8 @@ public:
 private:
     void applique(const reglages_ligne &r);
     void attend_envoi();
+    // Waits until the system's output queue has left the machine.
+    void vide_ligne();
     QSerialPort m_port;
     // A text whose sending stalled, its rest still queued: sent again, only the rest goes.
     QByteArray m_reprise;
