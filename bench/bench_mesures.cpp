@@ -40,6 +40,8 @@ processus lance(const QByteArray &programme, std::vector<const char *> arguments
 {
     arguments.insert(arguments.begin(), programme.constData());
     arguments.push_back(nullptr);
+    // The table so far leaves now: a child would print it again.
+    std::fflush(stdout);
     const auto debut = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -157,21 +159,24 @@ int main(int argc, char *argv[])
         return 0;
 
     // The command line over ssh: no window, so no more than a Qt program that reads one record,
-    // bar what linking the window's libraries costs. Paired run by run.
-    const QByteArray programme = dossier_programmes + "/imprimante_ticket", lecture = dossier_programmes + "/bench_lecture";
+    // bar what linking the window's libraries costs (the same program linked against them).
+    // Paired run by run.
+    const QByteArray programme = dossier_programmes + "/imprimante_ticket", lecture = dossier_programmes + "/bench_lecture",
+                     liee = dossier_programmes + "/bench_lecture_liee";
     qunsetenv("DISPLAY");
-    for (const char *action : {"--afficher", "--valider"}) {
+    for (const char *action : {"--afficher", "--valider", static_cast<const char *>(nullptr)}) {
         std::vector<double> t, r_t, r_m;
         std::vector<long> m;
         for (int i = 0; i < tours; ++i) {
-            const processus c = lance(programme, {action});
+            const processus c = action ? lance(programme, {action}) : lance(liee);
             const processus l = lance(lecture);
             t.push_back(c.ms);
             m.push_back(c.ko);
             r_t.push_back(c.ms / l.ms);
             r_m.push_back(double(c.ko) / l.ko);
         }
-        ligne(QStringLiteral("Ligne de commande %1 (méd. de %2)").arg(QLatin1String(action)).arg(tours),
+        ligne(action ? QStringLiteral("Ligne de commande %1 (méd. de %2)").arg(QLatin1String(action)).arg(tours)
+                     : QStringLiteral("  plancher : la lecture liée à Qt Widgets"),
               QStringLiteral("%1 ms, %2 Mio").arg(mediane(t), 0, 'f', 1).arg(mediane(m) / 1024.0, 0, 'f', 1),
               QStringLiteral("lecture : %1, mém. %2").arg(rapport(r_t), rapport(r_m)));
     }
