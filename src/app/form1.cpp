@@ -349,8 +349,10 @@ void Form1::cree_controles()
     btc_fin->setToolTip(QStringLiteral("Quitter (Ctrl+Q)"));
 
     // Names for screen readers, and each caption tied to its box.
-    for (QWidget *boite : findChildren<QLineEdit *>())
+    for (QLineEdit *boite : findChildren<QLineEdit *>()) {
         boite->setAccessibleName(nom_boite(boite->objectName()));
+        m_boites[boite->objectName()] = boite;
+    }
     Combo1->setAccessibleName(nom_boite(QStringLiteral("Combo1")));
     for (int k = 0; k < 4; ++k)
         Label12[k]->setBuddy(Text6[k]);
@@ -539,7 +541,7 @@ reglages_imprimante Form1::reglages() const
     for (const champ_carte &c : carte_enregistrements())
         if (c.code != codage::port && c.code != codage::accents)
             for (const QString &nom : controles(c))
-                r.textes[nom] = findChild<QLineEdit *>(nom)->text();
+                r.textes[nom] = m_boites.at(nom)->text();
     r.accents = Combo1->currentIndex();
     r.coupe = Check1->isChecked();
     r.usb = Check2->isChecked();
@@ -553,8 +555,8 @@ reglages_imprimante Form1::reglages() const
 void Form1::montre(const reglages_imprimante &r)
 {
     for (const auto &[nom, texte] : r.textes)
-        if (auto *boite = findChild<QLineEdit *>(nom); boite && boite->text() != texte)
-            boite->setText(texte);
+        if (const auto boite = m_boites.find(nom); boite != m_boites.end() && boite->second->text() != texte)
+            boite->second->setText(texte);
     Combo1->setCurrentIndex(r.accents >= 0 && r.accents < Combo1->count() ? r.accents : -1);
     Check1->setChecked(r.coupe);
     Check2->setChecked(r.usb);

@@ -87,6 +87,8 @@ private:
     void cree_controles();
     void applique_preset(int colonne);
     bool question(const QString &texte);
+    // Every text box by its designed name, as the settings value names them.
+    std::map<QString, QLineEdit *> m_boites;
     bool m_impression_en_cours = false;
     bool m_recherche_en_cours = false;
     std::atomic<bool> m_arret_recherche = false;

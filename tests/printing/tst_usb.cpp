@@ -5,6 +5,7 @@
 #include "app/plateforme_app.h"
 
 #include "aides/dossier_temporaire.h"
+#include "commun/echec.h"
 #include "commun/plateforme.h"
 #include "param/fichier_param.h"
 #include "printing/ges_usb.h"
@@ -255,6 +256,32 @@ private slots:
         QVERIFY2(envoi.raison.startsWith("l'imprimante USB refuse les données : elle n'a rien pris pendant plusieurs secondes"),
                  qPrintable(envoi.raison));
         QVERIFY2(duree >= 2900, qPrintable(QString::number(duree)));
+    }
+
+    // "Fin" while the library waits on such a device: the print ends at once, without waiting
+    // for the library's own 3 s (which would give "refuse").
+    void fin_pendant_l_attente_de_la_bibliotheque()
+    {
+        temporaire<QString> bibliotheque_ici(bibliotheque_commusb, QStringLiteral(VRAIE_COMMUSB));
+        decharge_commusb();
+        const QString fifo = dossier->chemin("fifo");
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        const int lecteur = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK); // never reads
+        QVERIFY(lecteur >= 0);
+        const int capacite = ::fcntl(lecteur, F_SETPIPE_SZ, 4096);
+        variable_temporaire peripherique("COMMUSB_DEVICE", QFile::encodeName(fifo));
+        QTimer::singleShot(100, [] { arret_demande = true; });
+        QByteArray texte(capacite + 4096, 'x');
+        bool arretee = false;
+        try {
+            imprime_usb(texte);
+        } catch (const echec &e) {
+            arretee = e.genre() == genre_echec::arret;
+        }
+        arret_demande = false;
+        ::close(lecteur);
+        QVERIFY(arretee);
+        QVERIFY(messages.isEmpty());
     }
 
 private:
