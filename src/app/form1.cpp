@@ -7,6 +7,7 @@
 #include "commun/echec.h"
 #include "commun/nombre.h"
 #include "commun/plateforme.h"
+#include "dialogs/accessible.h"
 #include "dialogs/bouton_image.h"
 #include "dialogs/form97.h"
 #include "dialogs/icc.h"
@@ -19,6 +20,9 @@
 #include "printing/ports.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPainter>
@@ -157,6 +161,7 @@ bouton_image *bouton(QWidget *parent, const QString &nom, const QPixmap &image, 
 Form1::Form1(QWidget *parent)
     : QWidget(parent)
 {
+    installe_accessibilite();
     cree_controles();
 }
 
@@ -216,7 +221,7 @@ void Form1::cree_controles()
         Label2[j - 1] = etiquette(Frame3, nom_indice("Label2", j - 1), styles[j - 1], 3780, haut_label[j - 1], 3885, 405);
         Label2[j - 1]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
-    Image1 = bouton(Frame3, "Image1", icc::image(QStringLiteral("logo")), QStringLiteral("Site web d'Orvalis"), 7860, 270);
+    Image1 = bouton(Frame3, "Image1", icc::image(QStringLiteral("logo")), QStringLiteral("Logo d'Orvalis, vers son site web"), 7860, 270);
     Image1->resize(rect_twips(0, 0, 2520, 1770).size());
     Label7 = cree<bouton_image>(Frame3, "Label7", 7560, 2130, 3165, 345);
     Label7->setText(adresse_web);
@@ -306,11 +311,17 @@ void Form1::cree_controles()
     // The free band between the presets and the instructions: status line and search.
     ligne_etat = etiquette(this, "ligne_etat", QString(), 7020, 8535, 5700, 780);
     ligne_etat->setAccessibleName(QStringLiteral("État"));
+    ligne_etat->setAccessibleDescription(QStringLiteral("État"));
     bouton_recherche = cree<QPushButton>(this, "bouton_recherche", 12840, 8580, 2055, 435);
     bouton_recherche->setText(QStringLiteral("Rechercher l'imprimante"));
     bouton_recherche->setToolTip(QStringLiteral("Essaie chaque port série à chaque vitesse courante et demande son état à "
                                                 "l'imprimante (ESC/POS) ; rien n'est enregistré avant « Valider »."));
     connect(bouton_recherche, &QPushButton::clicked, this, &Form1::bouton_recherche_Click);
+    bouton_dossier = cree<QPushButton>(this, "bouton_dossier", 12840, 9030, 2055, 285);
+    bouton_dossier->setText(QStringLiteral("Changer de dossier…"));
+    bouton_dossier->setToolTip(QStringLiteral("Choisir le dossier de la caisse, où Orvalis garde w_cai020.wdo ; "
+                                              "il est retenu pour la prochaine fois."));
+    connect(bouton_dossier, &QPushButton::clicked, this, &Form1::bouton_dossier_Click);
 #ifndef Q_OS_WIN
     for (auto &[k, bouton] : Option1) {
         bouton->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -353,7 +364,38 @@ void Form1::cree_controles()
         boite->setAccessibleName(nom_boite(boite->objectName()));
         m_boites[boite->objectName()] = boite;
     }
+    // Each code box says at once when the print would refuse what it holds.
+    for (const champ_carte &c : carte_enregistrements()) {
+        if (c.code != codage::codes_sep && c.code != codage::codes_packes)
+            continue;
+        for (const QString &nom : controles(c)) {
+            QLineEdit *boite = m_boites.at(nom);
+            const bool coupe = c.enr == enr_coupe;
+            connect(boite, &QLineEdit::textChanged, this, [boite, coupe](const QString &texte) {
+                const QString avis = avis_code(texte, coupe);
+                if (avis == boite->accessibleDescription())
+                    return;
+                boite->setToolTip(avis);
+                boite->setAccessibleDescription(avis);
+                // A red frame, the box's own yellow kept.
+                boite->setStyleSheet(avis.isEmpty() ? QString()
+                                                    : QStringLiteral("QLineEdit { border: 2px solid rgb(200, 0, 0); "
+                                                                     "background: rgb(255, 255, 192); color: black; }"));
+            });
+        }
+    }
+    // A clear focus mark on the text buttons, whatever the desktop's accent colour.
+    QPalette marque = palette();
+    marque.setColor(QPalette::Highlight, QColor(0, 90, 200));
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setPalette(marque);
     Combo1->setAccessibleName(nom_boite(QStringLiteral("Combo1")));
+    // Screen readers on Linux name a list by its label, not its accessible name: the design has
+    // no caption for this one, so it gets one that is never drawn.
+    auto *legende = new QLabel(nom_boite(QStringLiteral("Combo1")), this);
+    legende->setObjectName(QStringLiteral("legende_accents"));
+    legende->setBuddy(Combo1);
+    legende->hide();
     for (int k = 0; k < 4; ++k)
         Label12[k]->setBuddy(Text6[k]);
     for (int j = 1; j <= 4; ++j)
@@ -382,6 +424,14 @@ void Form1::Form_Load()
         Combo1->addItems(entrees_accents());
         Combo1->setCurrentIndex(-1);
     });
+    charge_fichier();
+    // The keyboard starts on the chosen port, with its mark showing.
+    if (const auto bouton = Option1.find(reglages().port_choisi); bouton != Option1.end())
+        bouton->second->setFocus(Qt::TabFocusReason);
+}
+
+void Form1::charge_fichier()
+{
     garde([] { ferme_tout(); });
     // The window is drawn before the file is opened, as the design does.
     garde([] { QCoreApplication::processEvents(); });
@@ -406,6 +456,25 @@ void Form1::Form_Load()
     actualise_ports();
 }
 
+void Form1::change_dossier(const QString &dossier)
+{
+    if (!va_dans_dossier(QFile::encodeName(dossier))) {
+        etat(QStringLiteral("Impossible d'aller dans le dossier %1.").arg(dossier), true);
+        return;
+    }
+    retiens_dossier(QDir::currentPath());
+    charge_fichier();
+    etat(QStringLiteral("Dossier de la caisse : %1 (retenu pour la prochaine fois). %2").arg(QDir::currentPath(), ligne_etat->text()),
+         ligne_etat->palette().color(QPalette::WindowText) != QColor(Qt::black));
+}
+
+void Form1::bouton_dossier_Click()
+{
+    const QString dossier = choisit_dossier(this, QDir::currentPath());
+    if (!dossier.isEmpty())
+        change_dossier(dossier);
+}
+
 void Form1::etat(const QString &texte, bool erreur)
 {
     QPalette p = ligne_etat->palette();
@@ -413,6 +482,8 @@ void Form1::etat(const QString &texte, bool erreur)
     ligne_etat->setPalette(p);
     ligne_etat->setText(texte);
     ligne_etat->setToolTip(texte);
+    // Its words are its name, so that a screen reader speaks each change.
+    ligne_etat->setAccessibleName(texte.isEmpty() ? QStringLiteral("État") : texte);
 }
 
 void Form1::actualise_ports()
@@ -484,6 +555,7 @@ void Form1::bouton_recherche_Click()
 
 bool Form1::recherche_imprimante()
 {
+    const QPointer<QWidget> avant = focusWidget();
     m_recherche_en_cours = true;
     m_arret_recherche = false;
     bouton_recherche->setText(QStringLiteral("Arrêter la recherche"));
@@ -498,6 +570,8 @@ bool Form1::recherche_imprimante()
         actualise_ports();
     }
     etat(b.texte, b.erreur);
+    if (avant && avant->isEnabled())
+        avant->setFocus(Qt::OtherFocusReason);
     return b.trouvee;
 }
 
@@ -587,7 +661,8 @@ void Form1::btc_Click(int)
                           .arg(nom_fichier_param, e.texte()));
         return;
     }
-    etat(QStringLiteral("Paramétrage enregistré dans %1 à %2.")
+    etat(QStringLiteral("Paramétrage enregistré dans %1 à %2. Le choix « Imprimante USB MT1 » et les réponses sur "
+                        "l'imprimante s'enregistrent en quittant par « Fin ».")
              .arg(QFileInfo(nom_fichier_param).absoluteFilePath(), QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     msg_type = 0;
     msg_texte = QStringLiteral("Parametrage enregistré !");
@@ -642,11 +717,13 @@ void Form1::btc_imp_Click()
         QApplication::beep();
         return;
     }
-    // Whatever happens inside, the window comes back as it was.
+    // Whatever happens inside, the window comes back as it was, the keyboard on the control that
+    // started the print (Qt moves it on while "Imprime" is greyed: never leave it on "Fin").
     struct impression_en_cours
     {
         Form1 &f;
-        explicit impression_en_cours(Form1 &fenetre) : f(fenetre)
+        QPointer<QWidget> avant;
+        explicit impression_en_cours(Form1 &fenetre) : f(fenetre), avant(fenetre.focusWidget())
         {
             f.m_impression_en_cours = true;
             f.btc_imp->setEnabled(false);
@@ -657,6 +734,7 @@ void Form1::btc_imp_Click()
             QApplication::restoreOverrideCursor();
             f.btc_imp->setEnabled(true);
             f.m_impression_en_cours = false;
+            (avant && avant->isEnabled() ? avant.data() : f.btc_imp)->setFocus(Qt::OtherFocusReason);
         }
     } garde_impression(*this);
 

@@ -29,6 +29,10 @@ public:
     explicit Form1(QWidget *parent = nullptr);
 
     void Form_Load();
+    // The parameter file of the working folder: opened, read into the window, said in the status line.
+    void charge_fichier();
+    // Works on another till's folder from now on, and remembers it for this user.
+    void change_dossier(const QString &dossier);
 
     QGroupBox *Frame1, *Frame2, *Frame3, *Frame4;
     std::map<int, QRadioButton *> Option1;
@@ -47,6 +51,7 @@ public:
     // Additions in the free band below the presets: where things stand, and the printer search.
     QLabel *ligne_etat;
     QPushButton *bouton_recherche;
+    QPushButton *bouton_dossier;
 
     qint16 mode_accents = 0;
 
@@ -82,6 +87,7 @@ public slots:
     void Command3_Click();
     void Command5_Click();
     void bouton_recherche_Click();
+    void bouton_dossier_Click();
 
 private:
     void cree_controles();

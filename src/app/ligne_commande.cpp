@@ -113,7 +113,7 @@ void affiche(const reglages_imprimante &r, QTextStream &sortie)
             ligne(QString::fromUtf8(c.nom), r.rangee(c).value(0));
             break;
         case codage::accents:
-            ligne(QStringLiteral("Accents"), r.accents >= 0 ? r.texte_accents() : QStringLiteral("(aucun choix)"));
+            ligne(QString::fromUtf8(c.nom), r.accents >= 0 ? r.texte_accents() : QStringLiteral("(aucun choix)"));
             break;
         case codage::port:
             break;

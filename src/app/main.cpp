@@ -2,11 +2,14 @@
 #include "app/fenetre_principale.h"
 #include "app/form1.h"
 #include "app/ligne_commande.h"
+#include "app/plateforme_app.h"
+#include "param/fichier_param.h"
 
 #include "commun/plateforme.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QScreen>
 #include <QTextStream>
 
@@ -86,10 +89,18 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << d.erreur << "\n";
         return sortie_usage;
     }
+    // Started from the menu, in a folder with no parameter file: the till's folder chosen last
+    // time, if it still holds one.
+    QString retenu;
     if (!d.dossier.isEmpty())
         va_dans_dossier(d.dossier_brut);
+    else if (const QString reprendre = dossier_a_reprendre(); !reprendre.isEmpty() && QDir::setCurrent(reprendre))
+        retenu = QDir::currentPath();
     auto *fenetre = new Form1;
     fenetre->Form_Load();
+    if (!retenu.isEmpty())
+        fenetre->etat(QStringLiteral("Dossier retenu : %1 (le dossier de départ n'a pas de %2). %3")
+                          .arg(retenu, nom_fichier_param, fenetre->ligne_etat->text()));
     const QScreen *ecran = fenetre->screen() ? fenetre->screen() : QGuiApplication::primaryScreen();
     const std::unique_ptr<QWidget> principale(fenetre_principale(fenetre, ecran->availableGeometry()));
     principale->show();

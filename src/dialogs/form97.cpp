@@ -1,4 +1,5 @@
 #include "dialogs/form97.h"
+#include "dialogs/accessible.h"
 #include "dialogs/bouton_image.h"
 #include "dialogs/icc.h"
 #include "dialogs/module1.h"
@@ -48,6 +49,7 @@ std::optional<int> code_touche(const QKeyEvent *e)
 form97::form97(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
+    installe_accessibilite();
     setObjectName(QStringLiteral("form97"));
     setModal(true);
     setFixedSize(px(6735), px(5670));
@@ -96,7 +98,8 @@ form97::form97(QWidget *parent)
         command3D[i]->setFrameStyle(QFrame::Panel | QFrame::Raised);
         command3D[i]->setLineWidth(2);
     }
-    const std::pair<int, const char *> noms[] = {{0, "OK"}, {1, "Oui"}, {2, "Non"}, {3, "Annuler"}, {4, "Choix 1"}, {5, "Annuler"}, {6, "Choix 2"}};
+    // Named by the words their pictures show; the blank squares by what they do.
+    const std::pair<int, const char *> noms[] = {{0, "Valider"}, {1, "Valider"}, {2, "Annuler"}, {3, "Annuler"}, {4, "Choix 1"}, {5, "Annuler"}, {6, "Choix 2"}};
     for (const auto &[i, nom] : noms)
         command3D[i]->setAccessibleName(QString::fromUtf8(nom));
     const std::pair<int, action_message> actions[] = {
@@ -171,6 +174,8 @@ void form97::Form_Load()
         b->show();
     }
     text1->setText(msg_texte);
+    // A screen reader announces the dialog by its message.
+    setAccessibleName(msg_texte);
 }
 
 void form97::agit(action_message action)

@@ -16,7 +16,7 @@ constexpr std::array<champ_carte, 13> carte = {{
     {enr_coupe, 1, 20, codage::codes_sep, "Text2", 5, 5, "Ordre de coupe", {}, true},
     {enr_port, 4, 2, codage::port, "Option1", 1, 12, "Port série"},
     {enr_marge, 1, 20, codage::texte, "Text1", -1, 1, "Marge gauche"},
-    {enr_accents, 1, 20, codage::accents, "Combo1", -1, 1, "Mode des accents"},
+    {enr_accents, 1, 20, codage::accents, "Combo1", -1, 1, "Accents"},
     {enr_avance, 1, 20, codage::texte, "Text4", -1, 1, "Lignes d'avance"},
 }};
 

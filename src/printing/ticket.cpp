@@ -47,6 +47,20 @@ QByteArray octet_coupe(const QString &champ, const QString &boite)
     return QByteArray(1, octet(case_coupe, boite.isEmpty() ? QString() : nom_case(boite)));
 }
 
+QString avis_code(const QString &texte, bool coupe)
+{
+    try {
+        if (coupe)
+            octet_coupe(texte);
+        else
+            sequence_codes({texte});
+        return {};
+    } catch (const echec &) {
+        return QStringLiteral("%1 n'est pas entre 0 et 255 : l'impression le refusera.")
+            .arg(sans_espaces(coupe ? texte.left(3) : texte));
+    }
+}
+
 QByteArray marge(const QString &texte)
 {
     const double valeur = nombre_en_tete(texte);

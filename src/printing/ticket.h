@@ -37,6 +37,10 @@ QByteArray sequence_codes(const QStringList &champs, const QString &tableau = {}
 // The first three characters of a cut field: nothing when blank, else one byte. Throws echec,
 // naming the box when given ("Text2(6)").
 QByteArray octet_coupe(const QString &champ, const QString &boite = {});
+// What a code box says while it holds a value the print would refuse ("300 n'est pas entre 0 et
+// 255 : l'impression le refusera."), by the same rule as the print: empty when the print takes it.
+// A cut box is read as the print reads it, by its first three characters.
+QString avis_code(const QString &texte, bool coupe = false);
 // The largest margin and the most feed lines a ticket takes: what one byte counts, as an
 // ESC/POS feed command does. Beyond, a print would run for days and fill the memory.
 inline constexpr int plus_grand_nombre = 255;

@@ -16,13 +16,18 @@ dossier_temporaire::~dossier_temporaire()
 
 void dossier_temporaire::ecrit_param(const QMap<int, QByteArray> &enregistrements, int nb_enr) const
 {
+    ecrit_dans(m_dossier.path(), enregistrements, nb_enr);
+}
+
+void dossier_temporaire::ecrit_dans(const QString &dossier, const QMap<int, QByteArray> &enregistrements, int nb_enr)
+{
     QByteArray octets;
     for (int n = 1; n <= nb_enr; ++n) {
         QByteArray enr = enregistrements.value(n, QByteArray(20, '#'));
         Q_ASSERT(enr.size() == 20);
         octets += enr;
     }
-    QFile f(chemin(QStringLiteral("w_cai020.wdo")));
+    QFile f(QDir(dossier).filePath(QStringLiteral("w_cai020.wdo")));
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(octets);
 }

@@ -15,6 +15,8 @@ public:
     QString chemin(const QString &nom) const { return m_dossier.filePath(nom); }
     // Writes the parameter file from records given by number; others are filled with '#'.
     void ecrit_param(const QMap<int, QByteArray> &enregistrements, int nb_enr = 700) const;
+    // The same in another folder.
+    static void ecrit_dans(const QString &dossier, const QMap<int, QByteArray> &enregistrements, int nb_enr = 700);
     QByteArray lit_param() const;
 
 private:

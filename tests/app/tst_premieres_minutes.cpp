@@ -1,0 +1,195 @@
+// What a new user meets first: the till's folder, the keyboard focus, what a screen reader hears,
+// codes checked as they are typed.
+#include "app/form1.h"
+#include "app/plateforme_app.h"
+
+#include "aides/crochet.h"
+#include "aides/crochets_fenetre.h"
+#include "aides/dossier_temporaire.h"
+#include "aides/modal.h"
+#include "aides/octets.h"
+#include "aides/pseudo_terminal.h"
+#include "dialogs/form97.h"
+#include "param/fichier_param.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+// The names a screen reader finds below an interface, depth first (a list's popup is Qt's own).
+QStringList noms(QAccessibleInterface *interface)
+{
+    QStringList n;
+    if (interface->role() == QAccessible::ComboBox)
+        return n;
+    for (int i = 0; i < interface->childCount(); ++i) {
+        QAccessibleInterface *enfant = interface->child(i);
+        n << enfant->text(QAccessible::Name);
+        if (n.last().isEmpty())
+            qWarning() << "sans nom" << enfant->role() << enfant->object();
+        n << noms(enfant);
+    }
+    return n;
+}
+
+} // namespace
+
+class tst_premieres_minutes : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        c.emplace();
+        dossier.emplace();
+        config.emplace();
+        xdg.emplace("XDG_CONFIG_HOME", QFile::encodeName(config->path()));
+    }
+    void cleanup()
+    {
+        ferme_tout();
+        xdg.reset();
+        config.reset();
+        dossier.reset();
+        c.reset();
+    }
+
+    // The chosen folder is the one worked on, said, and remembered; at the next start from a
+    // folder without a parameter file, the remembered one opens. The command line never uses it.
+    void dossier_de_la_caisse()
+    {
+        QTemporaryDir caisse;
+        dossier_temporaire::ecrit_dans(caisse.path(), {{19, r20("7")}});
+        temporaire<std::function<QString(QWidget *, const QString &)>> choix(choisit_dossier,
+                                                                              [&](QWidget *, const QString &) { return caisse.path(); });
+        Form1 f;
+        f.Form_Load();
+        QCOMPARE(dossier_a_reprendre(), QString()); // nothing remembered yet
+        QTest::mouseClick(f.bouton_dossier, Qt::LeftButton);
+        QCOMPARE(f.Text1->text(), QString("7"));
+        QVERIFY2(f.ligne_etat->text().startsWith("Dossier de la caisse : " + QDir(caisse.path()).canonicalPath()),
+                 qPrintable(f.ligne_etat->text()));
+        QCOMPARE(QDir(dossier_retenu()).canonicalPath(), QDir(caisse.path()).canonicalPath());
+
+        QTemporaryDir menu; // a start from the menu: no file there
+        QVERIFY(QDir::setCurrent(menu.path()));
+        QCOMPARE(QDir(dossier_a_reprendre()).canonicalPath(), QDir(caisse.path()).canonicalPath());
+        dossier_temporaire::ecrit_dans(menu.path(), {}); // a folder with its own file keeps it
+        QCOMPARE(dossier_a_reprendre(), QString());
+    }
+
+    // After a print, the keyboard is back on the control that started it, never on "Fin".
+    void focus_apres_impression_data()
+    {
+        QTest::addColumn<QString>("controle");
+        QTest::newRow("Imprime") << "btc_imp";
+        QTest::newRow("une case") << "Text1";
+    }
+    void focus_apres_impression()
+    {
+        QFETCH(QString, controle);
+        pseudo_terminal pty(1);
+        Form1 f;
+        f.Form_Load();
+        f.Command3_Click();
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QWidget *depart = f.findChild<QWidget *>(controle);
+        depart->setFocus();
+        f.btc_imp_Click();
+        QVERIFY(c->messages.isEmpty());
+        QVERIFY(!pty.lis().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), depart);
+    }
+
+    // At start the keyboard is on the chosen port.
+    void focus_au_depart()
+    {
+        dossier->ecrit_param({{70, r20("01 3")}});
+        Form1 f;
+        f.Form_Load();
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.Option1.at(3)));
+    }
+
+    // The status line is read by its words; the list by what it chooses; each picture or link once.
+    void ce_qu_entend_un_lecteur_d_ecran()
+    {
+        Form1 f;
+        f.Form_Load();
+        f.etat("Ticket envoyé sur Com 3.");
+        QCOMPARE(QAccessible::queryAccessibleInterface(f.ligne_etat)->text(QAccessible::Name), QString("Ticket envoyé sur Com 3."));
+        // On Linux a list is named by its label, as screen readers read it; its name is its value.
+        const auto etiquettes = QAccessible::queryAccessibleInterface(f.Combo1)->relations(QAccessible::Label);
+        QCOMPARE(etiquettes.size(), 1);
+        QCOMPARE(etiquettes[0].first->text(QAccessible::Name), QString("Accents"));
+        const QStringList n = noms(QAccessible::queryAccessibleInterface(&f));
+        QCOMPARE(n.count("Site web d'Orvalis"), 1);
+        QVERIFY(!n.contains(QString()));
+    }
+
+    // The dialog is named by its message, its picture buttons by their words, and what is not
+    // shown is not exposed.
+    void dialogue_pour_un_lecteur_d_ecran()
+    {
+        msg_type = 4;
+        msg_texte = "Avez vous connecté une imprimante de caisse sur votre ordinateur ?";
+        form97 dialogue;
+        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(&dialogue);
+        QCOMPARE(interface->role(), QAccessible::Dialog);
+        QCOMPARE(interface->text(QAccessible::Name), QString("Avez vous connecté une imprimante de caisse sur votre ordinateur ?"));
+        QStringList boutons;
+        for (int i = 0; i < interface->childCount(); ++i)
+            if (interface->child(i)->role() == QAccessible::Button)
+                boutons << interface->child(i)->text(QAccessible::Name);
+        boutons.sort();
+        QCOMPARE(boutons, QStringList({"Annuler", "Valider"}));
+        const QStringList n = noms(interface);
+        QVERIFY(!n.contains(QString()));
+        QCOMPARE(interface->childCount(), 3); // the message and the two buttons
+    }
+
+    // A code the print would refuse shows at once, and is still saved as typed.
+    void code_hors_limites_signale()
+    {
+        dossier->ecrit_param({});
+        Form1 f;
+        f.Form_Load();
+        f.Text2[1]->setText("300");
+        const QString avis = "300 n'est pas entre 0 et 255 : l'impression le refusera.";
+        QCOMPARE(f.Text2[1]->toolTip(), avis);
+        QCOMPARE(QAccessible::queryAccessibleInterface(f.Text2[1])->text(QAccessible::Description), avis);
+        QVERIFY(f.Text2[1]->styleSheet().contains("rgb(200, 0, 0)"));
+        f.Text2[6]->setText("0029"); // a cut box: read by its first three characters, 2
+        QCOMPARE(f.Text2[6]->toolTip(), QString());
+        reponses_modales r({touche(Qt::Key_Return, "\r")});
+        f.btc_Click(2);
+        QCOMPARE(enregistrement(dossier->lit_param(), 27).mid(4, 4), QByteArray("300:"));
+        QVERIFY(f.ligne_etat->text().endsWith("Le choix « Imprimante USB MT1 » et les réponses sur l'imprimante "
+                                              "s'enregistrent en quittant par « Fin »."));
+        f.Text2[1]->setText("27");
+        QCOMPARE(f.Text2[1]->toolTip(), QString());
+        QCOMPARE(f.Text2[1]->styleSheet(), QString());
+    }
+
+private:
+    std::optional<crochets_fenetre> c;
+    std::optional<dossier_temporaire> dossier;
+    std::optional<QTemporaryDir> config;
+    std::optional<variable_temporaire> xdg;
+};
+
+QTEST_MAIN(tst_premieres_minutes)
+#include "tst_premieres_minutes.moc"
