@@ -5,6 +5,7 @@
 #include "app/form1.h"
 #include "dialogs/bouton_image.h"
 #include "dialogs/form97.h"
+#include "param/fichier_param.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,6 +44,12 @@ int main(int argc, char *argv[])
     menu->hide();
     fenetre.Command5_Click();
     fenetre.grab().save(sortie.filePath(QStringLiteral("form1_metapace.png")));
+    // A code the print would refuse, flagged as it is typed.
+    fenetre.Text2[1]->setText(QStringLiteral("300"));
+    fenetre.Text2[1]->setFocus();
+    QApplication::processEvents();
+    fenetre.grab(fenetre.findChild<QWidget *>(QStringLiteral("Frame4"))->geometry()).save(sortie.filePath(QStringLiteral("code_refuse.png")));
+    fenetre.Text2[1]->setText(QStringLiteral("064"));
 
     const std::pair<qint32, const char *> demandes[] = {
         {0, "Parametrage enregistré !"},
