@@ -184,6 +184,8 @@ void Form1::cree_controles()
         p.setColor(groupe, QPalette::WindowText, Qt::black);
         p.setColor(groupe, QPalette::Text, Qt::black);
         p.setColor(groupe, QPalette::ButtonText, Qt::black);
+        // The style draws focus marks in this colour: a dark one shows clearly on white.
+        p.setColor(groupe, QPalette::Highlight, QColor(0, 90, 200));
     }
     p.setColor(QPalette::Disabled, QPalette::Window, Qt::white);
     p.setColor(QPalette::Disabled, QPalette::Button, Qt::white);
@@ -384,11 +386,7 @@ void Form1::cree_controles()
             });
         }
     }
-    // A clear focus mark on the text buttons, whatever the desktop's accent colour.
-    QPalette marque = palette();
-    marque.setColor(QPalette::Highlight, QColor(0, 90, 200));
-    for (QPushButton *b : findChildren<QPushButton *>())
-        b->setPalette(marque);
+
     Combo1->setAccessibleName(nom_boite(QStringLiteral("Combo1")));
     // Screen readers on Linux name a list by its label, not its accessible name: the design has
     // no caption for this one, so it gets one that is never drawn.
@@ -428,6 +426,14 @@ void Form1::Form_Load()
     // The keyboard starts on the chosen port, with its mark showing.
     if (const auto bouton = Option1.find(reglages().port_choisi); bouton != Option1.end())
         bouton->second->setFocus(Qt::TabFocusReason);
+}
+
+void Form1::showEvent(QShowEvent *evenement)
+{
+    QWidget::showEvent(evenement);
+    // The focus mark shows from the start, not only after a first key: the style draws it only
+    // once the keyboard has moved the focus in this window.
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void Form1::charge_fichier()

@@ -89,6 +89,9 @@ public slots:
     void bouton_recherche_Click();
     void bouton_dossier_Click();
 
+protected:
+    void showEvent(QShowEvent *evenement) override;
+
 private:
     void cree_controles();
     void applique_preset(int colonne);
