@@ -13,6 +13,7 @@
 #include "dialogs/icc.h"
 #include "dialogs/module1.h"
 #include "param/champs.h"
+#include "param/presets.h"
 #include "param/reglages.h"
 #include "param/fichier_param.h"
 #include "param/sortie.h"
@@ -275,14 +276,11 @@ void Form1::cree_controles()
     fond_jaune(Combo1);
 
     // Presets.
-    const QString modeles[] = {QStringLiteral("Imprimante CITIZEN CT 280 S - Port série"),
-                               QStringLiteral("Imprimante CITIZEN CT 280 S - Port USB intégré"),
-                               QStringLiteral("Imprimante Standard Compatible EPSON"), QStringLiteral("Imprimante METAPACE")};
     QPushButton **boutons_modeles[] = {&Command1, &Command2, &Command3, &Command5};
     const char *noms_modeles[] = {"Command1", "Command2", "Command3", "Command5"};
     for (int m = 0; m < 4; ++m) {
         *boutons_modeles[m] = cree<QPushButton>(this, noms_modeles[m], 7020, 6510 + 510 * m, 7875, 435);
-        (*boutons_modeles[m])->setText(modeles[m]);
+        (*boutons_modeles[m])->setText(QString::fromUtf8(titres_presets[size_t(m)]));
     }
 
     // Initialisation sequences, margin and feed, bottom left.
@@ -324,6 +322,11 @@ void Form1::cree_controles()
     bouton_dossier->setToolTip(QStringLiteral("Choisir le dossier de la caisse, où Orvalis garde w_cai020.wdo ; "
                                               "il est retenu pour la prochaine fois."));
     connect(bouton_dossier, &QPushButton::clicked, this, &Form1::bouton_dossier_Click);
+    connect(ligne_etat, &QLabel::linkActivated, this, [this] {
+        // The action may say something new: it replaces itself.
+        if (const std::function<void()> faire = m_action_etat)
+            faire();
+    });
 #ifndef Q_OS_WIN
     for (auto &[k, bouton] : Option1) {
         bouton->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -481,15 +484,31 @@ void Form1::bouton_dossier_Click()
         change_dossier(dossier);
 }
 
-void Form1::etat(const QString &texte, bool erreur)
+void Form1::etat(const QString &texte, bool erreur, const QString &action, std::function<void()> faire)
 {
     QPalette p = ligne_etat->palette();
     p.setColor(QPalette::WindowText, erreur ? QColor(192, 0, 0) : Qt::black);
     ligne_etat->setPalette(p);
-    ligne_etat->setText(texte);
-    ligne_etat->setToolTip(texte);
+    m_action_etat = action.isEmpty() ? nullptr : std::move(faire);
+    if (m_action_etat) {
+        // What to do next, one click or Tab and Enter away.
+        ligne_etat->setTextFormat(Qt::RichText);
+        ligne_etat->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        ligne_etat->setText(texte.toHtmlEscaped() + QStringLiteral(" <a href=\"action\">%1</a>").arg(action.toHtmlEscaped()));
+    } else {
+        ligne_etat->setTextFormat(Qt::PlainText);
+        ligne_etat->setTextInteractionFlags(Qt::NoTextInteraction);
+        ligne_etat->setText(texte);
+    }
+    const QString mots = action.isEmpty() ? texte : texte + u' ' + action;
+    ligne_etat->setToolTip(mots);
     // Its words are its name, so that a screen reader speaks each change.
-    ligne_etat->setAccessibleName(texte.isEmpty() ? QStringLiteral("État") : texte);
+    ligne_etat->setAccessibleName(mots.isEmpty() ? QStringLiteral("État") : mots);
+}
+
+QString Form1::texte_etat() const
+{
+    return ligne_etat->toolTip();
 }
 
 void Form1::actualise_ports()
@@ -568,14 +587,21 @@ bool Form1::recherche_imprimante()
     const bilan_recherche b = ::recherche_imprimante(MSComm1, [this](const QString &texte) { etat(texte); }, m_arret_recherche);
     bouton_recherche->setText(QStringLiteral("Rechercher l'imprimante"));
     m_recherche_en_cours = false;
-    if (b.trouvee) {
+    if (b.trouvee && b.usb) {
+        Check2->setChecked(true);
+    } else if (b.trouvee) {
         Option1.at(b.numero)->setChecked(true);
         // The port the printer answered on is kept as a print on it would keep it, for "Valider".
         num_port = qint16(b.numero);
         Text6.at(0)->setText(QString::number(b.vitesse));
         actualise_ports();
     }
-    etat(b.texte, b.erreur);
+    if (b.trouvee)
+        m_trouvee = b;
+    if (b.trouvee && b.preset >= 0)
+        etat(b.texte, b.erreur, action_remplir(b.preset), [this] { remplit_pour_trouvee(); });
+    else
+        etat(b.texte, b.erreur);
     if (avant && avant->isEnabled())
         avant->setFocus(Qt::OtherFocusReason);
     return b.trouvee;
@@ -607,10 +633,41 @@ void Form1::applique_preset(int colonne)
     montre(r);
 }
 
-void Form1::Command1_Click() { applique_preset(0); }
-void Form1::Command2_Click() { applique_preset(1); }
-void Form1::Command3_Click() { applique_preset(2); }
-void Form1::Command5_Click() { applique_preset(3); }
+// The presets keep their values; when one takes the speed away from the one a printer answered at,
+// the status line says so and offers it back.
+void Form1::clic_preset(int colonne)
+{
+    applique_preset(colonne);
+    const QString vitesse = QString::number(m_trouvee.vitesse);
+    if (m_trouvee.vitesse == 0 || sans_espaces(Text6.at(0)->text()) == vitesse)
+        return;
+    etat(QStringLiteral("Ce modèle règle la vitesse à %1 bauds, mais l'imprimante a répondu à %2 bauds.")
+             .arg(sans_espaces(Text6.at(0)->text()), vitesse),
+         true, QStringLiteral("Remettre %1 bauds").arg(vitesse), [this, vitesse] {
+             Text6.at(0)->setText(vitesse);
+             etat(QStringLiteral("Vitesse remise à %1 bauds, celle de l'imprimante.").arg(vitesse));
+         });
+}
+
+void Form1::Command1_Click() { clic_preset(0); }
+void Form1::Command2_Click() { clic_preset(1); }
+void Form1::Command3_Click() { clic_preset(2); }
+void Form1::Command5_Click() { clic_preset(3); }
+
+void Form1::remplit_pour_trouvee()
+{
+    applique_preset(m_trouvee.preset);
+    // What the search found stays: the port, the speed, the USB box.
+    if (m_trouvee.usb) {
+        Check2->setChecked(true);
+    } else {
+        Option1.at(m_trouvee.numero)->setChecked(true);
+        Text6.at(0)->setText(QString::number(m_trouvee.vitesse));
+    }
+    etat(QStringLiteral("Réglages de « %1 » remplis, avec %2 trouvé(s) par la recherche ; « Valider » les enregistre.")
+             .arg(QString::fromUtf8(titres_presets[size_t(m_trouvee.preset)]),
+                  m_trouvee.usb ? QStringLiteral("l'imprimante USB") : QStringLiteral("le port et la vitesse")));
+}
 
 // Saving and leaving. Failures rise to the click handlers, which report them and keep the
 // window open with the user's edits: what was written before stays written.
@@ -748,9 +805,14 @@ void Form1::btc_imp_Click()
     const int numero = contenu.port_choisi ? contenu.port_choisi : num_port;
     const QString ou = contenu.usb ? QStringLiteral("l'imprimante USB") : designation_port(numero, chemin_port(numero), contenu.reglages);
     etat(QStringLiteral("Envoi du ticket de test sur %1…").arg(ou));
-    poste_impression poste{MSComm1, mode_accents, num_port};
+    // A printer that has answered a status request on this port is asked again after the ticket.
+    poste_impression poste{MSComm1, mode_accents, num_port, !contenu.usb && a_repondu(chemin_port(numero))};
     const bilan_impression bilan = imprime_ticket(contenu, poste);
-    if (bilan.complet)
+    if (bilan.complet && !bilan.etat_imprimante.isEmpty())
+        etat(QStringLiteral("Ticket envoyé sur %1 à %2 ; l'imprimante signale : %3.")
+                 .arg(ou, QTime::currentTime().toString(QStringLiteral("HH:mm")), bilan.etat_imprimante),
+             bilan.etat_imprimante != QStringLiteral("prête"));
+    else if (bilan.complet)
         etat(QStringLiteral("Ticket envoyé sur %1 à %2.%3")
                  .arg(ou, QTime::currentTime().toString(QStringLiteral("HH:mm")),
                       contenu.usb ? QString() : QStringLiteral(" Rien n'est sorti ? Essayez « Rechercher l'imprimante ».")));

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "printing/mscomm.h"
+#include "app/recherche.h"
 #include "param/reglages.h"
 #include "printing/ticket.h"
 
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <map>
 
 class QCheckBox;
@@ -65,8 +67,10 @@ public:
     void sauve_param();
     void efface_textes();
 
-    // The status line; an error shows in red.
-    void etat(const QString &texte, bool erreur = false);
+    // The status line; an error shows in red. With an action, its words end in a link that does it.
+    void etat(const QString &texte, bool erreur = false, const QString &action = {}, std::function<void()> faire = {});
+    // What the status line says, its link's words included, as plain text.
+    QString texte_etat() const;
     // Each Com button's tooltip and look, from the device it names.
     void actualise_ports();
     // The right-click menu of "Com n": the system's ports, and "aucun".
@@ -94,8 +98,14 @@ protected:
 
 private:
     void cree_controles();
+    void clic_preset(int colonne);
+    // The preset nearest to the printer found, with the port, speed or USB box found kept.
+    void remplit_pour_trouvee();
     void applique_preset(int colonne);
     bool question(const QString &texte);
+    // The last printer the search found, since the program started.
+    bilan_recherche m_trouvee;
+    std::function<void()> m_action_etat;
     // Every text box by its designed name, as the settings value names them.
     std::map<QString, QLineEdit *> m_boites;
     bool m_impression_en_cours = false;

@@ -5,6 +5,7 @@
 #include "commun/plateforme.h"
 #include "param/champs.h"
 #include "param/fichier_param.h"
+#include "param/presets.h"
 #include "param/reglages.h"
 #include "param/sortie.h"
 #include "printing/impression.h"
@@ -32,7 +33,7 @@ const std::array<option_cli, 20> options = {{
     {{"h", "help", "aide"}, {}, "Affiche cette aide."},
     {{"v", "version"}, {}, "Affiche la version."},
     {{"afficher"}, {}, "Affiche les réglages de l'imprimante lus dans le fichier, un par ligne."},
-    {{"modele"}, "MODÈLE", "Remplit les réglages d'un modèle : citizen-serie, citizen-usb, epson ou metapace."},
+    {{"modele"}, "MODÈLE", "Remplit les réglages d'un modèle : citizen-serie, citizen-usb, epson ou metapace ; auto (avec --rechercher) : celui de l'imprimante trouvée, avec son port et sa vitesse."},
     {{"port"}, "N", "Port série Com N, de 1 à 12."},
     {{"usb"}, {}, "Imprimante USB (au lieu du port série)."},
     {{"vitesse"}, "BAUDS", "Vitesse de la ligne série (1200, 9600, 115200…)."},
@@ -240,7 +241,11 @@ demande_ligne_commande analyse_ligne_commande(const QStringList &arguments, cons
 
     // Each value is checked here, so that a bad one writes nothing.
     const auto valeur = [&](const char *nom) { return p.value(QString::fromLatin1(nom)).trimmed(); };
-    if (p.isSet("modele")) {
+    if (p.isSet("modele") && valeur("modele") == u"auto") {
+        if (!p.isSet("rechercher"))
+            return refus(QStringLiteral("--modele auto ne vaut qu'avec --rechercher : c'est l'imprimante trouvée qui choisit."));
+        d.modele_auto = true;
+    } else if (p.isSet("modele")) {
         const qsizetype m = noms_modeles.indexOf(valeur("modele"));
         if (m < 0)
             return refus(QStringLiteral("Modèle inconnu : « %1 » ; les modèles sont %2.").arg(valeur("modele"), noms_modeles.join(", ")));
@@ -303,7 +308,7 @@ demande_ligne_commande analyse_ligne_commande(const QStringList &arguments, cons
     d.valider = p.isSet("valider");
     d.imprimer = p.isSet("imprimer");
     const bool action = d.afficher || d.rechercher || d.valider || d.imprimer || d.imprimante_branchee;
-    const bool reglage = d.modele || d.port || d.usb || d.vitesse || d.parite || d.bits || d.stop || d.accents || d.marge
+    const bool reglage = d.modele || d.modele_auto || d.port || d.usb || d.vitesse || d.parite || d.bits || d.stop || d.accents || d.marge
                          || d.avance || d.coupe;
     if (reglage && !action)
         return refus(QStringLiteral("Des réglages sans action : ajoutez --valider pour les enregistrer ou --imprimer pour les essayer."));
@@ -367,9 +372,19 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
             erreurs.flush();
             return sortie_echec;
         }
-        r.port_choisi = b.numero;
-        num_port = qint16(b.numero);
-        r.textes[QStringLiteral("Text6(0)")] = QString::number(b.vitesse);
+        if (b.preset >= 0)
+            sortie << QStringLiteral("Modèle conseillé : « %1 » (--modele auto ou --modele %2).\n")
+                          .arg(QString::fromUtf8(titres_presets[size_t(b.preset)]), noms_modeles[b.preset]);
+        if (d.modele_auto && b.preset >= 0)
+            applique_preset(r, b.preset);
+        // What was found stays, whatever the preset says.
+        if (b.usb) {
+            r.usb = true;
+        } else {
+            r.port_choisi = b.numero;
+            num_port = qint16(b.numero);
+            r.textes[QStringLiteral("Text6(0)")] = QString::number(b.vitesse);
+        }
     }
     if (d.afficher)
         affiche(r, sortie);
@@ -387,7 +402,9 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
         const auto boite_fenetre = boite_message;
         boite_message = [&](const QString &texte) { messages << texte; };
         qint16 mode_accents = 0;
-        poste_impression poste{MSComm1, mode_accents, num_port};
+        // A printer that has answered a status request in this run is asked again after the ticket.
+        const int numero = r.port_choisi >= 1 && r.port_choisi <= 12 ? r.port_choisi : num_port;
+        poste_impression poste{MSComm1, mode_accents, num_port, !r.usb && a_repondu(chemin_port(numero))};
         const bilan_impression bilan = imprime_ticket(contenu_ticket(r), poste);
         boite_message = boite_fenetre;
         for (const QString &ligne : messages_regroupes(messages))
@@ -397,8 +414,16 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
             return echoue(bilan.octets == 0 ? QStringLiteral("Ticket de test non envoyé, rien n'est sorti : %1").arg(raison)
                                             : QStringLiteral("Ticket de test sorti en partie (%1 octets) : %2").arg(bilan.octets).arg(raison));
         }
-        erreurs << (r.usb ? QStringLiteral("Ticket de test envoyé à l'imprimante USB.\n")
-                          : QStringLiteral("Ticket de test envoyé sur Com %1 (%2).\n").arg(num_port).arg(chemin_port(num_port)));
+        if (!bilan.etat_imprimante.isEmpty()) {
+            const QString dit = QStringLiteral("Ticket de test envoyé sur Com %1 (%2) ; l'imprimante signale : %3.")
+                                    .arg(num_port).arg(chemin_port(num_port), bilan.etat_imprimante);
+            if (bilan.etat_imprimante != QStringLiteral("prête"))
+                return echoue(dit);
+            erreurs << dit << "\n";
+        } else {
+            erreurs << (r.usb ? QStringLiteral("Ticket de test envoyé à l'imprimante USB.\n")
+                              : QStringLiteral("Ticket de test envoyé sur Com %1 (%2).\n").arg(num_port).arg(chemin_port(num_port)));
+        }
     }
     if (d.imprimante_branchee) {
         try {

@@ -20,6 +20,7 @@ struct demande_ligne_commande
     QString dossier; // where w_cai020.wdo is; empty for the current folder
     QByteArray dossier_brut; // the same, as the system names it
     std::optional<int> modele; // 0 to 3, the preset buttons' order
+    bool modele_auto = false;  // --modele auto: the preset nearest to the printer the search finds
     std::optional<int> port;
     bool usb = false;
     std::optional<QString> vitesse, parite, bits, stop, marge, avance;

@@ -2,6 +2,8 @@
 
 #include "commun/echec.h"
 #include "commun/plateforme.h"
+#include "param/presets.h"
+#include "printing/identite.h"
 #include "printing/ports.h"
 
 bilan_recherche recherche_imprimante(port_serie &port, const std::function<void(const QString &)> &progres,
@@ -10,18 +12,35 @@ bilan_recherche recherche_imprimante(port_serie &port, const std::function<void(
     const QList<port_a_essayer> ports = ports_a_essayer();
     const std::optional<imprimante_trouvee> trouvee = cherche_imprimante(port, ports, progres, arret);
     if (!trouvee) {
-        if (arret)
-            return {false, 0, 0, QStringLiteral("Recherche arrêtée."), false};
+        bilan_recherche b;
+        if (arret) {
+            b.texte = QStringLiteral("Recherche arrêtée.");
+            return b;
+        }
+        // The USB printer driver's printers say who they are without being sent anything.
+        QStringList autres;
+        for (const imprimante_usb &u : imprimantes_usb()) {
+            if (!u.identite.escpos()) {
+                autres << QStringLiteral("%1 : %2, pas une imprimante de tickets").arg(u.peripherique, u.identite.texte());
+                continue;
+            }
+            b.trouvee = b.usb = true;
+            b.preset = preset_pour(u.identite.fabricant, true);
+            b.texte = QStringLiteral("Imprimante USB trouvée : %1, %2, %3").arg(u.peripherique, u.identite.texte(), u.etat);
+            b.erreur = u.etat != QStringLiteral("prête");
+            return b;
+        }
+        b.erreur = true;
         if (ports.isEmpty())
-            return {false, 0, 0,
-                    QStringLiteral("Aucun port série sur cet ordinateur : branchez l'imprimante (câble série ou USB), puis "
-                                   "associez son port à un Com %1.").arg(conseil_association(0)),
-                    true};
-        return {false, 0, 0,
-                QStringLiteral("Aucune imprimante n'a répondu sur %1 port(s), à %2 vitesses chacun : vérifiez qu'elle est "
-                               "allumée et branchée, son câble (croisé pour une liaison série), et qu'elle parle ESC/POS.")
-                    .arg(ports.size()).arg(vitesses_recherche.size()),
-                true};
+            b.texte = QStringLiteral("Aucun port série sur cet ordinateur : branchez l'imprimante (câble série ou USB), puis "
+                                     "associez son port à un Com %1.").arg(conseil_association(0));
+        else
+            b.texte = QStringLiteral("Aucune imprimante n'a répondu sur %1 port(s), à %2 vitesses chacun : vérifiez qu'elle est "
+                                     "allumée et branchée, son câble (croisé pour une liaison série), et qu'elle parle ESC/POS.")
+                          .arg(ports.size()).arg(vitesses_recherche.size());
+        if (!autres.isEmpty())
+            b.texte += QStringLiteral(" Imprimante(s) USB : %1.").arg(autres.join(QStringLiteral(" ; ")));
+        return b;
     }
     // A device that names itself a Com (COM3 on Windows) selects it; elsewhere the first free
     // Com is linked to it.
@@ -39,13 +58,23 @@ bilan_recherche recherche_imprimante(port_serie &port, const std::function<void(
         }
     }
 #endif
-    if (numero == 0)
-        return {false, 0, 0,
-                QStringLiteral("Imprimante trouvée sur %1 à %2 bauds : %3 ; associez ce port à un Com %4.")
-                    .arg(trouvee->peripherique).arg(trouvee->vitesse).arg(trouvee->etat, conseil_association(0)),
-                false};
-    return {true, numero, trouvee->vitesse,
-            QStringLiteral("Imprimante trouvée sur Com %1 (%2) à %3 bauds : %4%5.")
-                .arg(numero).arg(trouvee->peripherique).arg(trouvee->vitesse).arg(trouvee->etat, associe),
-            trouvee->etat != QStringLiteral("prête")};
+    bilan_recherche b;
+    b.preset = preset_pour(trouvee->identite.fabricant, false);
+    if (numero == 0) {
+        b.texte = QStringLiteral("Imprimante trouvée sur %1 à %2 bauds : %3, %4 ; associez ce port à un Com %5.")
+                      .arg(trouvee->peripherique).arg(trouvee->vitesse).arg(trouvee->identite.texte(), trouvee->etat, conseil_association(0));
+        return b;
+    }
+    b.trouvee = true;
+    b.numero = numero;
+    b.vitesse = trouvee->vitesse;
+    b.texte = QStringLiteral("Imprimante trouvée sur Com %1 (%2) à %3 bauds : %4, %5%6.")
+                  .arg(numero).arg(trouvee->peripherique).arg(trouvee->vitesse).arg(trouvee->identite.texte(), trouvee->etat, associe);
+    b.erreur = trouvee->etat != QStringLiteral("prête");
+    return b;
+}
+
+QString action_remplir(int preset)
+{
+    return QStringLiteral("Remplir pour « %1 »").arg(QString::fromUtf8(titres_presets[size_t(preset)]));
 }

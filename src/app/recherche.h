@@ -7,16 +7,22 @@
 
 class port_serie;
 
-// The printer search as the window and the command line both run it: every port that exists,
-// at each speed; a printer found on a device that no Com names yet gets the first free Com.
+// The printer search as the window and the command line both run it: every serial port that
+// exists, at each speed; a printer found on a device that no Com names yet gets the first free
+// Com. Without a serial printer, the USB printers of the system's driver, by their identity.
 struct bilan_recherche
 {
-    bool trouvee = false; // and its Com is known: numero and vitesse are set
+    bool trouvee = false; // and its Com is known (numero and vitesse set), or a USB printer (usb)
     int numero = 0;
     qint32 vitesse = 0;
+    bool usb = false;
     QString texte;        // what the status line says
     bool erreur = false;  // said in red
+    int preset = -1;      // the preset nearest to the printer found, -1 for none
 };
+
+// "Remplir pour « Imprimante Standard Compatible EPSON »".
+QString action_remplir(int preset);
 
 bilan_recherche recherche_imprimante(port_serie &port, const std::function<void(const QString &)> &progres,
                                      const std::atomic<bool> &arret);

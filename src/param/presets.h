@@ -6,6 +6,11 @@
 // on its built-in USB port, Command3 standard EPSON compatible, Command5 METAPACE. Rows are
 // written in order after every text box has been blanked; nullptr leaves the control alone.
 // Combo1 takes an entry's index, Check1 a tick.
+// The buttons' captions, in the same order.
+inline constexpr std::array<const char *, 4> titres_presets = {
+    "Imprimante CITIZEN CT 280 S - Port série", "Imprimante CITIZEN CT 280 S - Port USB intégré",
+    "Imprimante Standard Compatible EPSON", "Imprimante METAPACE"};
+
 struct ligne_preset
 {
     const char *controle;

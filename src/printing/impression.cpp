@@ -3,6 +3,7 @@
 #include "printing/mscomm.h"
 #include "printing/piege.h"
 #include "printing/pliage.h"
+#include "printing/ports.h"
 
 #include "commun/cp1252.h"
 #include "commun/nombre.h"
@@ -62,9 +63,9 @@ void initialisations(const fenetre_ticket &f, Envoi &&envoie)
 bilan_impression abandonnee(const abandon_impression &a, qint64 octets)
 {
     if (a.raison.isEmpty()) // the program is ending: nobody to tell
-        return {false, QStringLiteral("impression arrêtée : le programme se termine."), octets, genre_echec::arret};
+        return {false, QStringLiteral("impression arrêtée : le programme se termine."), octets, genre_echec::arret, {}};
     boite_message(QStringLiteral("Impression abandonnée après trois essais.\n\n") + a.raison);
-    return {false, a.raison, octets, a.genre};
+    return {false, a.raison, octets, a.genre, {}};
 }
 
 QByteArray ligne(const fenetre_ticket &f, int indice)
@@ -72,7 +73,7 @@ QByteArray ligne(const fenetre_ticket &f, int indice)
     return vers_cp1252(f.lignes.value(indice));
 }
 
-void ticket_serie(const fenetre_ticket &f, poste_impression &poste, qint64 &pris)
+void ticket_serie(const fenetre_ticket &f, poste_impression &poste, qint64 &pris, QString &etat)
 {
     port_serie &port = poste.MSComm1;
     const auto tel_quel = [&](const QByteArray &octets) {
@@ -107,6 +108,15 @@ void ticket_serie(const fenetre_ticket &f, poste_impression &poste, qint64 &pris
     plie(m + ligne_tirets + fin_ligne);
 
     fin_de_ticket(f, tel_quel);
+    if (poste.demande_etat) {
+        // Once the ticket's last byte has left the machine, the printer says where it stands.
+        // The ticket is out whatever this gives.
+        try {
+            port.Vide();
+            etat = etat_imprimante(port).value_or(QString());
+        } catch (const echec &) {
+        }
+    }
     essaie([&] { port.PortOpen(false); });
 }
 
@@ -125,8 +135,9 @@ bilan_impression imprime_ticket(const fenetre_ticket &f, poste_impression &poste
         poste.mode_accents = essaie([&] { return arrondi_16(nombre_en_tete(f.texte_accents)); });
         if (f.usb)
             return test_usb(f);
-        ticket_serie(f, poste, pris);
-        return {true, {}, pris};
+        QString etat;
+        ticket_serie(f, poste, pris, etat);
+        return {true, {}, pris, genre_echec::autre, etat};
     } catch (const abandon_impression &a) {
         poste.MSComm1.abandonne();
         return abandonnee(a, pris);
@@ -173,9 +184,9 @@ bilan_impression test_usb(const fenetre_ticket &f)
         // The printer is only ever open inside one write: nothing to close.
         return abandonnee(a, pris);
     } catch (const refus_usb &r) {
-        return {false, r.raison, pris, genre_echec::usb_refuse};
+        return {false, r.raison, pris, genre_echec::usb_refuse, {}};
     }
     if (absences > 0)
-        return {false, QStringLiteral("%1 textes sur l'imprimante USB absente.").arg(absences), pris, genre_echec::usb_absente};
-    return {true, {}, pris};
+        return {false, QStringLiteral("%1 textes sur l'imprimante USB absente.").arg(absences), pris, genre_echec::usb_absente, {}};
+    return {true, {}, pris, genre_echec::autre, {}};
 }

@@ -14,6 +14,9 @@ struct poste_impression
     port_serie &MSComm1;
     qint16 &mode_accents;
     qint16 &num_port;
+    // The printer answered a status request on this port: once the ticket has left, it is asked
+    // where it stands.
+    bool demande_etat = false;
 };
 
 // How a print ended, for the window's status line and the command line's exit code.
@@ -23,6 +26,7 @@ struct bilan_impression
     QString raison;       // why not, in French
     qint64 octets = 0;    // what the printer took: 0 when nothing went out
     genre_echec genre = genre_echec::autre; // what ended it; arret when the program is ending
+    QString etat_imprimante; // what the printer said after the ticket, when asked and it answered
 };
 
 // The test print: the USB ticket when the USB box is ticked, else the serial ticket on the

@@ -216,6 +216,14 @@ void MSComm::attend_envoi()
     }
 }
 
+void MSComm::Vide()
+{
+    if (!m_port.isOpen())
+        return;
+    attend_envoi();
+    vide_ligne();
+}
+
 void MSComm::vide_ligne()
 {
     // A write returns once the system holds the bytes, not once they have left the machine: at

@@ -23,6 +23,7 @@ public:
     bool PortOpen() const override;
     void Settings(const QString &texte) override;
     void Output(const QByteArray &octets) override;
+    void Vide() override;
     QByteArray Input(int delai_ms) override;
     void abandonne() override;
 

@@ -26,6 +26,8 @@ public:
     virtual void Settings(const QString &texte) = 0;
     // Returns once the port has taken every byte.
     virtual void Output(const QByteArray &octets) = 0;
+    // Returns once every byte taken has left the machine, bounded by progress.
+    virtual void Vide() = 0;
     // What arrives within delai_ms, from the first byte on; empty when nothing came.
     virtual QByteArray Input(int delai_ms) = 0;
     // Closes at once, giving up what the port has not taken yet.

@@ -99,14 +99,42 @@ std::optional<imprimante_trouvee> essaie_port(port_serie &port, const port_a_ess
         const std::optional<unsigned char> papier = cause ? demande_etat(port, 4, delai_ms) : std::nullopt;
         if (!papier || demande_etat(port, 1, delai_ms) != etat)
             continue;
+        // A printer: only now is it asked anything else.
+        note_reponse(candidat.peripherique);
+        progres(QStringLiteral("Imprimante trouvée sur %1 à %2 bauds : qui est-elle ?").arg(nom).arg(vitesse));
+        const identite_imprimante identite = demande_identite(port, delai_ms);
         port.abandonne();
-        return imprimante_trouvee{candidat.numero, candidat.peripherique, vitesse, decode_etat(*etat, *cause, *papier)};
+        return imprimante_trouvee{candidat.numero, candidat.peripherique, vitesse, decode_etat(*etat, *cause, *papier), identite};
     }
     port.abandonne();
     return std::nullopt;
 }
 
+QStringList ont_repondu;
+
 } // namespace
+
+bool a_repondu(const QString &peripherique)
+{
+    const QString canonique = QFileInfo(peripherique).canonicalFilePath();
+    return ont_repondu.contains(canonique.isEmpty() ? peripherique : canonique);
+}
+
+void note_reponse(const QString &peripherique)
+{
+    const QString canonique = QFileInfo(peripherique).canonicalFilePath();
+    ont_repondu << (canonique.isEmpty() ? peripherique : canonique);
+}
+
+std::optional<QString> etat_imprimante(port_serie &port, int delai_ms)
+{
+    const std::optional<unsigned char> etat = demande_etat(port, 1, delai_ms);
+    if (!etat)
+        return std::nullopt;
+    const unsigned char cause = demande_etat(port, 2, delai_ms).value_or(0x12);
+    const unsigned char papier = demande_etat(port, 4, delai_ms).value_or(0x12);
+    return decode_etat(*etat, cause, papier);
+}
 
 std::optional<imprimante_trouvee> cherche_imprimante(port_serie &port, const QList<port_a_essayer> &ports,
                                                      const std::function<void(const QString &)> &progres,

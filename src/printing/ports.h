@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/adresses.h"
+#include "printing/identite.h"
 
 #include <QList>
 #include <QString>
@@ -36,7 +37,15 @@ struct imprimante_trouvee
     QString peripherique;
     qint32 vitesse = 0;
     QString etat;
+    identite_imprimante identite;
 };
+
+// The devices on which a printer has answered a status request since the program started: only
+// these are asked anything after a ticket.
+bool a_repondu(const QString &peripherique);
+void note_reponse(const QString &peripherique);
+// Asks an open port DLE EOT 1, 2 and 4 once: the printer's state, nothing when it does not answer.
+std::optional<QString> etat_imprimante(port_serie &port, int delai_ms = 300);
 
 struct port_a_essayer
 {
@@ -48,8 +57,9 @@ struct port_a_essayer
 QList<port_a_essayer> ports_a_essayer();
 
 // Tries each port at each speed, 8N1, through the given port, sending only DLE EOT 1 and waiting
-// at most delai_ms for a status byte; at the first answer asks DLE EOT 2 and 4. Says where it
-// stands through progres, lets the window answer between waits, and stops as soon as arret is set.
+// at most delai_ms for a status byte; at the first answer asks DLE EOT 2 and 4, then the printer's
+// identity (GS I). Says where it stands through progres, lets the window answer between waits, and
+// stops as soon as arret is set.
 class port_serie;
 std::optional<imprimante_trouvee> cherche_imprimante(port_serie &port, const QList<port_a_essayer> &ports,
                                                      const std::function<void(const QString &)> &progres,

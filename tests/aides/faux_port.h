@@ -48,6 +48,7 @@ public:
         envoye += octets;
         textes << octets;
     }
+    void Vide() override { appel("Vide", {}); }
     QByteArray Input(int delai_ms) override
     {
         appel("Input", QString::number(delai_ms));

@@ -5,10 +5,12 @@
 #include "aides/pseudo_terminal.h"
 #include "commun/plateforme.h"
 #include "param/fichier_param.h"
+#include "printing/identite.h"
 #include "printing/mscomm.h"
 #include "printing/ports.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -26,12 +28,14 @@
 namespace {
 
 // An ESC/POS printer on a pseudo-terminal: it answers DLE EOT 1, 2 and 4 with the chosen status
-// bytes, and only when the line speed the program set matches its own.
+// bytes, and GS I n with what it is given for n, only when the line speed the program set
+// matches its own. Requests are found wherever they stand, a ticket's bytes before them or not.
 class imprimante_factice
 {
 public:
-    imprimante_factice(pseudo_terminal &pty, qint32 vitesse, QByteArray etats = QByteArray("\x12\x12\x12"))
-        : m_pty(pty), m_vitesse(vitesse), m_etats(etats)
+    imprimante_factice(pseudo_terminal &pty, qint32 vitesse, QByteArray etats = QByteArray("\x12\x12\x12"),
+                       QMap<int, QByteArray> identite = {})
+        : m_pty(pty), m_vitesse(vitesse), m_etats(etats), m_identite(identite)
     {
         QObject::connect(&m_minuterie, &QTimer::timeout, [this] { ecoute(); });
         m_minuterie.start(2);
@@ -55,14 +59,25 @@ private:
         if (tcgetattr(m_pty.esclave_fd(), &t) != 0)
             return;
         const bool accord = cfgetospeed(&t) == vitesse_termios(m_vitesse);
-        while (m_tampon.size() >= 3) {
-            const int n = m_tampon[0] == 16 && m_tampon[1] == 4 ? m_tampon[2] : 0;
-            m_tampon.remove(0, 3);
+        for (;;) {
+            qsizetype i = 0;
+            while (i + 2 < m_tampon.size() && !(m_tampon[i] == 16 && m_tampon[i + 1] == 4)
+                   && !(m_tampon[i] == 0x1d && m_tampon[i + 1] == 0x49))
+                ++i;
+            if (i + 2 >= m_tampon.size()) {
+                m_tampon = m_tampon.right(2);
+                break;
+            }
+            const bool etat = m_tampon[i] == 16;
+            const int n = static_cast<unsigned char>(m_tampon[i + 2]);
+            m_tampon.remove(0, i + 3);
             const int indice = n == 1 ? 0 : n == 2 ? 1 : n == 4 ? 2 : -1;
             if (!m_suite.isEmpty())
                 m_pty.ecris(m_suite[m_reponses++ % m_suite.size()]);
-            else if (accord && indice >= 0)
+            else if (accord && etat && indice >= 0)
                 m_pty.ecris(m_etats.mid(indice, 1));
+            else if (accord && !etat && m_identite.contains(n))
+                m_pty.ecris(m_identite[n]);
         }
     }
     static speed_t vitesse_termios(qint32 v)
@@ -81,10 +96,28 @@ private:
     pseudo_terminal &m_pty;
     qint32 m_vitesse;
     QByteArray m_etats, m_tampon;
+    QMap<int, QByteArray> m_identite;
     QList<QByteArray> m_suite;
     int m_reponses = 0;
     QTimer m_minuterie;
 };
+
+using reponses_gs_i = QMap<int, QByteArray>;
+
+// A printer's identity as GS I gives it: maker (66) and model (67) names, model number (1).
+reponses_gs_i identite_gs_i(const QByteArray &fabricant, const QByteArray &modele, int numero = 0x20)
+{
+    return {{1, QByteArray(1, char(numero))}, {2, QByteArray(1, '\x02')}, {3, QByteArray(1, '\x41')},
+            {66, "_" + fabricant + QByteArray(1, '\0')}, {67, "_" + modele + QByteArray(1, '\0')}};
+}
+
+// What the printer that answered got: status requests, then the identity requests GS I 1, 2, 3,
+// 66 and 67.
+bool demandes_puis_identite(const QByteArray &recu)
+{
+    const QByteArray gs_i = QByteArray("\x1dI\x01\x1dI\x02\x1dI\x03\x1dIB\x1dIC");
+    return recu.endsWith(gs_i) && !recu.chopped(gs_i.size()).contains("\x1dI");
+}
 
 bool que_des_demandes_d_etat(const QByteArray &recu)
 {
@@ -152,8 +185,40 @@ private slots:
         QTEST(trouvee->etat, "etat");
         QVERIFY(progres.contains(QString("Recherche de l'imprimante : Com 7 (%1) à 57600 bauds…").arg(autre.esclave())));
         QTRY_VERIFY(!f.recu.isEmpty());
-        QVERIFY(que_des_demandes_d_etat(f.recu));
+        QVERIFY(demandes_puis_identite(f.recu));
+        QVERIFY(que_des_demandes_d_etat(f.recu.chopped(15)));
         QVERIFY(que_des_demandes_d_etat(muet.lis()));
+        QVERIFY(que_des_demandes_d_etat(silencieuse.recu));
+    }
+
+    // Who answered: the names it gives, or "modèle inconnu" when it gives none or garbage; the
+    // preset nearest to its maker.
+    void identite_data()
+    {
+        QTest::addColumn<reponses_gs_i>("reponses");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<int>("preset");
+        QTest::newRow("EPSON") << identite_gs_i("EPSON", "TM-T20II") << "EPSON TM-T20II" << 2;
+        QTest::newRow("CITIZEN") << identite_gs_i("CITIZEN", "CT-S310II") << "CITIZEN CT-S310II" << 0;
+        QTest::newRow("METAPACE") << identite_gs_i("METAPACE", "T-3") << "METAPACE T-3" << 3;
+        QTest::newRow("autre ESC/POS") << identite_gs_i("BIXOLON", "SRP-350III") << "BIXOLON SRP-350III" << 2;
+        QTest::newRow("sans GS I") << reponses_gs_i() << "modèle inconnu" << 2;
+        QTest::newRow("numéro seul") << reponses_gs_i{{1, "\x20"}} << "modèle inconnu (n° 32)" << 2;
+        QTest::newRow("charabia") << reponses_gs_i{{66, "\x01\x02\x03"}, {67, QByteArray("_\x07\x08\0", 4)}}
+                                  << "modèle inconnu" << 2;
+    }
+    void identite()
+    {
+        QFETCH(reponses_gs_i, reponses);
+        pseudo_terminal pty(4);
+        imprimante_factice f(pty, 9600, "\x12\x12\x12", reponses);
+        const std::atomic<bool> arret = false;
+        MSComm port;
+        const auto trouvee = cherche_imprimante(port, {{4, pty.esclave()}}, [](const QString &) {}, arret, 100);
+        QVERIFY(trouvee);
+        QTEST(trouvee->identite.texte(), "texte");
+        QTEST(preset_pour(trouvee->identite.fabricant, false), "preset");
+        QVERIFY(a_repondu(pty.esclave()));
     }
 
     void personne_ne_repond()
@@ -222,10 +287,89 @@ private slots:
         fenetre.bouton_recherche_Click();
         QVERIFY(fenetre.Option1[5]->isChecked());
         QCOMPARE(fenetre.Text6[0]->text(), QString("38400"));
-        QCOMPARE(fenetre.ligne_etat->text(),
-                 QString("Imprimante trouvée sur Com 5 (%1) à 38400 bauds : plus de papier.").arg(imprimante.esclave()));
+        QCOMPARE(fenetre.texte_etat(),
+                 QString("Imprimante trouvée sur Com 5 (%1) à 38400 bauds : modèle inconnu, plus de papier. "
+                         "Remplir pour « Imprimante Standard Compatible EPSON »").arg(imprimante.esclave()));
         QCOMPARE(fenetre.bouton_recherche->text(), QString("Rechercher l'imprimante"));
         QCOMPARE(d.lit_param(), avant);
+        ferme_tout();
+    }
+
+    // "Remplir pour" fills the preset of the printer found and keeps its port and speed; a preset
+    // button keeps its values, and says when it takes the speed away from the printer's.
+    void remplir_pour_l_imprimante_trouvee()
+    {
+        dossier_temporaire d;
+        d.ecrit_param({});
+        pseudo_terminal imprimante(5);
+        imprimante_factice f(imprimante, 19200, "\x12\x12\x12", identite_gs_i("CITIZEN", "CT-S310II"));
+        Form1 fenetre;
+        fenetre.Form_Load();
+        fenetre.bouton_recherche_Click();
+        QVERIFY2(fenetre.texte_etat().endsWith(": CITIZEN CT-S310II, prête. Remplir pour « Imprimante CITIZEN CT 280 S - Port série »"),
+                 qPrintable(fenetre.texte_etat()));
+        emit fenetre.ligne_etat->linkActivated("action");
+        QCOMPARE(fenetre.Text2[0]->text(), QString("027")); // the preset
+        QCOMPARE(fenetre.Text1->text(), QString("0"));
+        QCOMPARE(fenetre.Text6[0]->text(), QString("19200")); // what was found
+        QVERIFY(fenetre.Option1[5]->isChecked());
+        QVERIFY(fenetre.texte_etat().startsWith("Réglages de « Imprimante CITIZEN CT 280 S - Port série » remplis"));
+
+        fenetre.Command3_Click();
+        QCOMPARE(fenetre.Text6[0]->text(), QString("9600")); // the button's own value
+        QCOMPARE(fenetre.texte_etat(), QString("Ce modèle règle la vitesse à 9600 bauds, mais l'imprimante a répondu à "
+                                               "19200 bauds. Remettre 19200 bauds"));
+        emit fenetre.ligne_etat->linkActivated("action");
+        QCOMPARE(fenetre.Text6[0]->text(), QString("19200"));
+        QCOMPARE(fenetre.texte_etat(), QString("Vitesse remise à 19200 bauds, celle de l'imprimante."));
+        ferme_tout();
+    }
+
+    // USB printers are found by what the driver shows, without a byte sent; one that does not
+    // speak ESC/POS is named, not offered; the USB box is ticked only without a serial printer.
+    void imprimantes_usb_data()
+    {
+        QTest::addColumn<QStringList>("identites"); // lp0, lp1…
+        QTest::addColumn<QList<int>>("etats");       // LPGETSTATUS, -1 when it cannot be read
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<bool>("usb");
+        QTest::newRow("EPSON prête") << QStringList{"MFG:EPSON;CMD:ESC/POS;MDL:TM-T88V;CLS:PRINTER;DES:EPSON TM-T88V;"}
+                                     << QList<int>{0x18} << "Imprimante USB trouvée : %1/lp0, EPSON TM-T88V (ESC/POS), prête" << true;
+        QTest::newRow("sans papier") << QStringList{"MFG:Printer;MDL:POS-80;CMD:ESC/POS;CLS:PRINTER;"} << QList<int>{0x38}
+                                     << "Imprimante USB trouvée : %1/lp0, Printer POS-80 (ESC/POS), plus de papier" << true;
+        QTest::newRow("à sens unique") << QStringList{"MFG:HWASUNG;CMD:ESC/POS;MDL:HMK-072;"} << QList<int>{-1}
+                                       << "Imprimante USB trouvée : %1/lp0, HWASUNG HMK-072 (ESC/POS), état illisible (imprimante à sens unique)"
+                                       << true;
+        QTest::newRow("laser puis tickets") << QStringList{"MFG:HP;MDL:LaserJet;CMD:PCL,PJL;", "MFG:EPSON;CMD:ESC/POS;MDL:TM-T20;"}
+                                            << QList<int>{0x18, 0x08} << "Imprimante USB trouvée : %1/lp1, EPSON TM-T20 (ESC/POS), hors ligne" << true;
+        QTest::newRow("laser seule") << QStringList{"MFG:HP;MDL:LaserJet;CMD:PCL,PJL;"} << QList<int>{0x18}
+                                     << "Imprimante(s) USB : %1/lp0 : HP LaserJet (PCL,PJL), pas une imprimante de tickets." << false;
+    }
+    void imprimantes_usb()
+    {
+        QFETCH(QStringList, identites);
+        QFETCH(QList<int>, etats);
+        QTemporaryDir dev, sys;
+        temporaire<QString> dev_ici(dossier_usb, dev.path()), sys_ici(racine_sysfs, sys.path());
+        temporaire<std::function<std::optional<int>(const QString &)>> lp(lit_etat_lp, [&](const QString &peripherique) -> std::optional<int> {
+            const int etat = etats.value(QFileInfo(peripherique).fileName().mid(2).toInt(), -1);
+            return etat < 0 ? std::nullopt : std::optional<int>(etat);
+        });
+        for (int n = 0; n < identites.size(); ++n) {
+            QFile(dev.filePath(QString("lp%1").arg(n))).open(QIODevice::WriteOnly);
+            QDir().mkpath(sys.filePath(QString("lp%1/device").arg(n)));
+            QFile id(sys.filePath(QString("lp%1/device/ieee1284_id").arg(n)));
+            QVERIFY(id.open(QIODevice::WriteOnly));
+            id.write(identites[n].toLatin1() + "\n");
+        }
+        dossier_temporaire d;
+        d.ecrit_param({});
+        Form1 fenetre;
+        fenetre.Form_Load();
+        fenetre.bouton_recherche_Click();
+        QFETCH(QString, texte);
+        QVERIFY2(fenetre.texte_etat().contains(texte.arg(dev.path())), qPrintable(fenetre.texte_etat()));
+        QTEST(fenetre.Check2->isChecked(), "usb");
         ferme_tout();
     }
 
@@ -243,9 +387,32 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 60000); // the printer answers meanwhile
         QCOMPARE(p.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()),
-                 QString("Imprimante trouvée sur Com 1 (%1) à 57600 bauds : prête.\n").arg(imprimante.esclave()));
+                 QString("Imprimante trouvée sur Com 1 (%1) à 57600 bauds : modèle inconnu, prête.\n"
+                         "Modèle conseillé : « Imprimante Standard Compatible EPSON » (--modele auto ou --modele epson).\n")
+                     .arg(imprimante.esclave()));
         QCOMPARE(d.lit_param().mid(98 * 20, 20), QByteArray("57600,n,8,1         "));
         QCOMPARE(d.lit_param().mid(69 * 20 + 3, 2), QByteArray("1 "));
+    }
+
+    // --rechercher --imprimer: a printer out of paper is reported after the ticket, and fails.
+    void ligne_de_commande_sans_papier()
+    {
+        dossier_temporaire d;
+        d.ecrit_param({});
+        pseudo_terminal imprimante(1);
+        imprimante_factice f(imprimante, 9600, QByteArray("\x12\x32\x72"), identite_gs_i("EPSON", "TM-T20II"));
+        QProcess p;
+        p.setWorkingDirectory(d.chemin("."));
+        p.start(PROGRAMME, {"--rechercher", "--modele", "auto", "--imprimer"});
+        QVERIFY(p.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 60000); // the printer answers meanwhile
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(p.readAllStandardOutput())
+                    .startsWith(QString("Imprimante trouvée sur Com 1 (%1) à 9600 bauds : EPSON TM-T20II, plus de papier.\n").arg(imprimante.esclave())));
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+                 QString("Ticket de test envoyé sur Com 1 (%1) ; l'imprimante signale : plus de papier.\n").arg(imprimante.esclave()));
+        QVERIFY(f.recu.contains(QByteArray("\x1b@")));                  // the ticket
+        QVERIFY(f.recu.endsWith(QByteArray("\x10\x04\x01\x10\x04\x02\x10\x04\x04"))); // then the state
     }
 
     void menu_des_ports()

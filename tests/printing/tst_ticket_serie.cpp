@@ -181,6 +181,27 @@ private slots:
         QCOMPARE(port.textes, textes_epson(init1, marge, avances, coupe));
     }
 
+    // A printer that answered a status request is asked where it stands once the ticket has left
+    // the machine; the ticket's bytes are the same.
+    void etat_apres_le_ticket()
+    {
+        messages_vus messages;
+        faux_port port;
+        port.reponses = {"\x12", "\x32", "\x72"};
+        qint16 m = 0, n = 0;
+        poste_impression poste{port, m, n, true};
+        const bilan_impression b = imprime_ticket(fenetre_epson(), poste);
+        QVERIFY(b.complet);
+        QCOMPARE(b.etat_imprimante, QString("plus de papier"));
+        const QList<QByteArray> demandes = {o({16, 4, 1}), o({16, 4, 2}), o({16, 4, 4})};
+        QCOMPARE(port.textes, textes_epson() + demandes);
+        // The drain comes after the ticket's last text and before the first request.
+        const qsizetype vide = port.appels.indexOf("Vide ");
+        QCOMPARE(port.appels.mid(vide - 1, 3), QStringList({QString("Output %1").arg(textes_epson().last().size()), "Vide ", "Output 3"}));
+        QCOMPARE(port.appels.last(), QString("PortOpen 0"));
+        QVERIFY(messages.textes.isEmpty());
+    }
+
     void cutter_sans_codes_et_sans_case()
     {
         messages_vus messages;
