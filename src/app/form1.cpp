@@ -584,7 +584,7 @@ bool Form1::recherche_imprimante()
     m_recherche_en_cours = true;
     m_arret_recherche = false;
     bouton_recherche->setText(QStringLiteral("Arrêter la recherche"));
-    const bilan_recherche b = ::recherche_imprimante(MSComm1, [this](const QString &texte) { etat(texte); }, m_arret_recherche);
+    const bilan_recherche b = ::recherche_imprimante([this](const QString &texte) { etat(texte); }, m_arret_recherche);
     bouton_recherche->setText(QStringLiteral("Rechercher l'imprimante"));
     m_recherche_en_cours = false;
     if (b.trouvee && b.usb) {

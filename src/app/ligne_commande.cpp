@@ -366,7 +366,7 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
     MSComm MSComm1;
     if (d.rechercher) {
         const std::atomic<bool> jamais = false;
-        const bilan_recherche b = recherche_imprimante(MSComm1, [](const QString &) {}, jamais);
+        const bilan_recherche b = recherche_imprimante([](const QString &) {}, jamais);
         (b.trouvee ? sortie : erreurs) << b.texte << "\n";
         if (!b.trouvee) {
             erreurs.flush();

@@ -4,13 +4,15 @@
 #include "commun/plateforme.h"
 #include "param/presets.h"
 #include "printing/identite.h"
+#include "printing/mscomm.h"
 #include "printing/ports.h"
 
-bilan_recherche recherche_imprimante(port_serie &port, const std::function<void(const QString &)> &progres,
-                                     const std::atomic<bool> &arret)
+bilan_recherche recherche_imprimante(const std::function<void(const QString &)> &progres, const std::atomic<bool> &arret)
 {
     const QList<port_a_essayer> ports = ports_a_essayer();
-    const std::optional<imprimante_trouvee> trouvee = cherche_imprimante(port, ports, progres, arret);
+    QStringList refus;
+    const std::optional<imprimante_trouvee> trouvee =
+        cherche_imprimante([] { return std::make_unique<MSComm>(); }, ports, progres, arret, delai_recherche, &refus);
     if (!trouvee) {
         bilan_recherche b;
         if (arret) {
@@ -34,10 +36,14 @@ bilan_recherche recherche_imprimante(port_serie &port, const std::function<void(
         if (ports.isEmpty())
             b.texte = QStringLiteral("Aucun port série sur cet ordinateur : branchez l'imprimante (câble série ou USB), puis "
                                      "associez son port à un Com %1.").arg(conseil_association(0));
-        else
+        else if (refus.size() < ports.size())
             b.texte = QStringLiteral("Aucune imprimante n'a répondu sur %1 port(s), à %2 vitesses chacun : vérifiez qu'elle est "
                                      "allumée et branchée, son câble (croisé pour une liaison série), et qu'elle parle ESC/POS.")
-                          .arg(ports.size()).arg(vitesses_recherche.size());
+                          .arg(ports.size() - refus.size()).arg(vitesses_recherche.size());
+        else
+            b.texte = QStringLiteral("Aucun port série n'a pu être essayé.");
+        if (!refus.isEmpty())
+            b.texte += QStringLiteral(" Port(s) non essayé(s) : %1.").arg(refus.join(QStringLiteral(" ; ")));
         if (!autres.isEmpty())
             b.texte += QStringLiteral(" Imprimante(s) USB : %1.").arg(autres.join(QStringLiteral(" ; ")));
         return b;
@@ -73,6 +79,8 @@ bilan_recherche recherche_imprimante(port_serie &port, const std::function<void(
     b.erreur = trouvee->etat != QStringLiteral("prête");
     return b;
 }
+
+int delai_recherche = 300;
 
 QString action_remplir(int preset)
 {

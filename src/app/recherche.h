@@ -5,7 +5,6 @@
 #include <atomic>
 #include <functional>
 
-class port_serie;
 
 // The printer search as the window and the command line both run it: every serial port that
 // exists, at each speed; a printer found on a device that no Com names yet gets the first free
@@ -21,8 +20,10 @@ struct bilan_recherche
     int preset = -1;      // the preset nearest to the printer found, -1 for none
 };
 
+// How long a port may take to answer a status request, in ms.
+extern int delai_recherche;
+
 // "Remplir pour « Imprimante Standard Compatible EPSON »".
 QString action_remplir(int preset);
 
-bilan_recherche recherche_imprimante(port_serie &port, const std::function<void(const QString &)> &progres,
-                                     const std::atomic<bool> &arret);
+bilan_recherche recherche_imprimante(const std::function<void(const QString &)> &progres, const std::atomic<bool> &arret);

@@ -68,7 +68,7 @@ QByteArray MSComm::Input(int delai_ms)
     QByteArray lu = m_port.readAll();
     const QDeadlineTimer limite(delai_ms);
     while (lu.isEmpty() && !limite.hasExpired()) {
-        m_port.waitForReadyRead(20);
+        m_port.waitForReadyRead(int(std::clamp<qint64>(limite.remainingTime(), 1, 20)));
         lu += m_port.readAll();
         // The window answers, and "Arrêter" is heard, between two short waits.
         QCoreApplication::processEvents();

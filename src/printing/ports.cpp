@@ -5,12 +5,15 @@
 #include "commun/raison.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 #include <cerrno>
 
 QList<port_systeme> ports_systeme()
@@ -75,39 +78,42 @@ std::optional<unsigned char> demande_etat(port_serie &port, char n, int delai_ms
     return static_cast<unsigned char>(reponse[0]);
 }
 
-std::optional<imprimante_trouvee> essaie_port(port_serie &port, const port_a_essayer &candidat,
-                                              const std::function<void(const QString &)> &progres,
-                                              const std::atomic<bool> &arret, int delai_ms)
+QString nom_candidat(const port_a_essayer &candidat)
 {
-    const QString nom = candidat.numero ? QStringLiteral("Com %1 (%2)").arg(candidat.numero).arg(candidat.peripherique)
-                                        : candidat.peripherique;
-    port.Peripherique(candidat.peripherique);
-    port.PortOpen(true); // refused for a port another program holds: nothing is sent to it
-    for (qint32 vitesse : vitesses_recherche) {
-        if (arret)
-            break;
-        progres(QStringLiteral("Recherche de l'imprimante : %1 à %2 bauds…").arg(nom).arg(vitesse));
-        // The progress shows before the wait starts.
-        QCoreApplication::processEvents();
-        port.Settings(QStringLiteral("%1,n,8,1").arg(vitesse));
-        const std::optional<unsigned char> etat = demande_etat(port, 1, delai_ms);
-        if (!etat || arret)
-            continue;
-        // One byte in sixteen fits a status byte by chance: a printer answers all three
-        // requests as one, and the same way twice.
-        const std::optional<unsigned char> cause = demande_etat(port, 2, delai_ms);
-        const std::optional<unsigned char> papier = cause ? demande_etat(port, 4, delai_ms) : std::nullopt;
-        if (!papier || demande_etat(port, 1, delai_ms) != etat)
-            continue;
-        // A printer: only now is it asked anything else.
-        note_reponse(candidat.peripherique);
-        progres(QStringLiteral("Imprimante trouvée sur %1 à %2 bauds : qui est-elle ?").arg(nom).arg(vitesse));
-        const identite_imprimante identite = demande_identite(port, delai_ms);
-        port.abandonne();
-        return imprimante_trouvee{candidat.numero, candidat.peripherique, vitesse, decode_etat(*etat, *cause, *papier), identite};
-    }
-    port.abandonne();
-    return std::nullopt;
+    return candidat.numero ? QStringLiteral("Com %1 (%2)").arg(candidat.numero).arg(candidat.peripherique) : candidat.peripherique;
+}
+
+// A port's refusal, short: what follows "impossible : ", its lines joined.
+QString raison_courte(const QString &texte)
+{
+    const qsizetype debut = texte.indexOf(QLatin1String(" impossible : "));
+    QString raison = debut < 0 ? texte : texte.mid(debut + 14);
+    raison.replace(QStringLiteral(".\n"), QStringLiteral(" — ")).replace(u'\n', QStringLiteral(" — "));
+    if (raison.endsWith(u'.'))
+        raison.chop(1);
+    return raison;
+}
+
+struct sonde
+{
+    port_a_essayer candidat;
+    std::unique_ptr<port_serie> port;
+    bool en_attente = false; // asked at this speed, no answer yet
+};
+
+// The port whose status answer came: a printer answers DLE EOT 2 and 4 as one, and DLE EOT 1 the
+// same way twice (one byte in sixteen fits a status byte by chance). Only then is it asked who it is.
+std::optional<imprimante_trouvee> confirme(sonde &s, unsigned char etat, qint32 vitesse,
+                                           const std::function<void(const QString &)> &progres, int delai_ms)
+{
+    const std::optional<unsigned char> cause = demande_etat(*s.port, 2, delai_ms);
+    const std::optional<unsigned char> papier = cause ? demande_etat(*s.port, 4, delai_ms) : std::nullopt;
+    if (!papier || demande_etat(*s.port, 1, delai_ms) != etat)
+        return std::nullopt;
+    note_reponse(s.candidat.peripherique);
+    progres(QStringLiteral("Imprimante trouvée sur %1 à %2 bauds : qui est-elle ?").arg(nom_candidat(s.candidat)).arg(vitesse));
+    const identite_imprimante identite = demande_identite(*s.port, delai_ms);
+    return imprimante_trouvee{s.candidat.numero, s.candidat.peripherique, vitesse, decode_etat(etat, *cause, *papier), identite};
 }
 
 QStringList ont_repondu;
@@ -136,22 +142,75 @@ std::optional<QString> etat_imprimante(port_serie &port, int delai_ms)
     return decode_etat(*etat, cause, papier);
 }
 
-std::optional<imprimante_trouvee> cherche_imprimante(port_serie &port, const QList<port_a_essayer> &ports,
+std::optional<imprimante_trouvee> cherche_imprimante(const fabrique_port &fabrique, const QList<port_a_essayer> &ports,
                                                      const std::function<void(const QString &)> &progres,
-                                                     const std::atomic<bool> &arret, int delai_ms)
+                                                     const std::atomic<bool> &arret, int delai_ms, QStringList *refus)
 {
+    // Every port that opens, all at once; one that does not is named with its reason, and
+    // nothing is sent to it.
+    std::vector<sonde> sondes;
+    const auto ferme_tout = [&] {
+        for (sonde &s : sondes)
+            s.port->abandonne();
+    };
     for (const port_a_essayer &candidat : ports) {
-        if (arret)
-            return std::nullopt;
+        sonde s{candidat, fabrique()};
         try {
-            if (auto trouvee = essaie_port(port, candidat, progres, arret, delai_ms))
-                return trouvee;
+            s.port->Peripherique(candidat.peripherique);
+            s.port->PortOpen(true);
+            sondes.push_back(std::move(s));
         } catch (const echec &e) {
-            port.abandonne();
-            if (e.genre() == genre_echec::arret)
+            if (e.genre() == genre_echec::arret) {
+                ferme_tout();
                 return std::nullopt;
-            // this port is absent, held or refuses: the next one
+            }
+            if (refus)
+                *refus << QStringLiteral("%1 : %2").arg(nom_candidat(candidat), raison_courte(e.texte()));
         }
     }
+    try {
+        for (qint32 vitesse : vitesses_recherche) {
+            if (arret || sondes.empty())
+                break;
+            progres(QStringLiteral("Recherche de l'imprimante à %1 bauds sur %2 port(s)…").arg(vitesse).arg(sondes.size()));
+            // Speed by speed, every port asked DLE EOT 1 and nothing else.
+            const char demande[] = {16, 4, 1};
+            for (sonde &s : sondes) {
+                try {
+                    s.port->Settings(QStringLiteral("%1,n,8,1").arg(vitesse));
+                    s.port->Output(QByteArray(demande, 3));
+                    s.en_attente = true;
+                } catch (const echec &e) {
+                    if (e.genre() == genre_echec::arret)
+                        throw;
+                    s.en_attente = false;
+                }
+            }
+            // Each answer read as it arrives: delai_ms is a limit, not a wait.
+            const QDeadlineTimer limite(delai_ms);
+            for (bool attente = true; attente && !arret && !limite.hasExpired();) {
+                attente = false;
+                for (sonde &s : sondes) {
+                    if (!s.en_attente)
+                        continue;
+                    const QByteArray reponse = s.port->Input(2);
+                    if (reponse.isEmpty()) {
+                        attente = true;
+                        continue;
+                    }
+                    s.en_attente = false;
+                    if (reponse.size() != 1 || !octet_etat_valide(static_cast<unsigned char>(reponse[0])))
+                        continue;
+                    if (auto trouvee = confirme(s, static_cast<unsigned char>(reponse[0]), vitesse, progres, delai_ms)) {
+                        ferme_tout();
+                        return trouvee;
+                    }
+                }
+            }
+        }
+    } catch (const echec &) {
+        // The program is ending.
+    }
+    ferme_tout();
     return std::nullopt;
 }

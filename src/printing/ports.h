@@ -4,10 +4,12 @@
 #include "printing/identite.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The serial ports the system has, and the printer search over them.
@@ -56,11 +58,15 @@ struct port_a_essayer
 // The ports a search tries: each "Com n" whose device exists, then the system's other ports.
 QList<port_a_essayer> ports_a_essayer();
 
-// Tries each port at each speed, 8N1, through the given port, sending only DLE EOT 1 and waiting
-// at most delai_ms for a status byte; at the first answer asks DLE EOT 2 and 4, then the printer's
-// identity (GS I). Says where it stands through progres, lets the window answer between waits, and
-// stops as soon as arret is set.
+// Tries every port at once, speed by speed, 8N1, each through a port the factory makes: sends
+// each DLE EOT 1 only and reads each answer as it arrives, at most delai_ms a speed. The first
+// port that answers with a status byte is asked DLE EOT 2 and 4 and DLE EOT 1 again; if it answers
+// as a printer does, its identity (GS I), and the search ends. Says where it stands through
+// progres and stops as soon as arret is set. The ports that could not be tried go to refus, each
+// with its reason.
 class port_serie;
-std::optional<imprimante_trouvee> cherche_imprimante(port_serie &port, const QList<port_a_essayer> &ports,
+using fabrique_port = std::function<std::unique_ptr<port_serie>()>;
+std::optional<imprimante_trouvee> cherche_imprimante(const fabrique_port &fabrique, const QList<port_a_essayer> &ports,
                                                      const std::function<void(const QString &)> &progres,
-                                                     const std::atomic<bool> &arret, int delai_ms = 300);
+                                                     const std::atomic<bool> &arret, int delai_ms = 300,
+                                                     QStringList *refus = nullptr);

@@ -119,6 +119,11 @@ bool demandes_puis_identite(const QByteArray &recu)
     return recu.endsWith(gs_i) && !recu.chopped(gs_i.size()).contains("\x1dI");
 }
 
+std::unique_ptr<port_serie> port_reel()
+{
+    return std::make_unique<MSComm>();
+}
+
 bool que_des_demandes_d_etat(const QByteArray &recu)
 {
     if (recu.size() % 3 != 0)
@@ -160,8 +165,7 @@ private slots:
         pseudo_terminal bavard(4);
         imprimante_factice f(bavard, suite);
         const std::atomic<bool> arret = false;
-        MSComm port;
-        QVERIFY(!cherche_imprimante(port, {{4, bavard.esclave()}}, [](const QString &) {}, arret, 30));
+        QVERIFY(!cherche_imprimante(port_reel, {{4, bavard.esclave()}}, [](const QString &) {}, arret, 30));
         QTRY_VERIFY(!f.recu.isEmpty());
         QVERIFY(que_des_demandes_d_etat(f.recu));
     }
@@ -175,15 +179,14 @@ private slots:
         imprimante_factice silencieuse(autre, 115200, QByteArray("\x01\x01\x01")); // answers nothing valid
         QStringList progres;
         const std::atomic<bool> arret = false;
-        MSComm port;
-        const auto trouvee = cherche_imprimante(port, {{2, muet.esclave()}, {7, autre.esclave()}, {5, imprimante.esclave()}},
+        const auto trouvee = cherche_imprimante(port_reel, {{2, muet.esclave()}, {7, autre.esclave()}, {5, imprimante.esclave()}},
                                                 [&](const QString &t) { progres << t; }, arret, 200);
         QVERIFY(trouvee);
         QCOMPARE(trouvee->numero, 5);
         QCOMPARE(trouvee->peripherique, imprimante.esclave());
         QCOMPARE(trouvee->vitesse, 19200);
         QTEST(trouvee->etat, "etat");
-        QVERIFY(progres.contains(QString("Recherche de l'imprimante : Com 7 (%1) à 57600 bauds…").arg(autre.esclave())));
+        QVERIFY(progres.contains("Recherche de l'imprimante à 9600 bauds sur 3 port(s)…"));
         QTRY_VERIFY(!f.recu.isEmpty());
         QVERIFY(demandes_puis_identite(f.recu));
         QVERIFY(que_des_demandes_d_etat(f.recu.chopped(15)));
@@ -213,8 +216,7 @@ private slots:
         pseudo_terminal pty(4);
         imprimante_factice f(pty, 9600, "\x12\x12\x12", reponses);
         const std::atomic<bool> arret = false;
-        MSComm port;
-        const auto trouvee = cherche_imprimante(port, {{4, pty.esclave()}}, [](const QString &) {}, arret, 100);
+        const auto trouvee = cherche_imprimante(port_reel, {{4, pty.esclave()}}, [](const QString &) {}, arret, 100);
         QVERIFY(trouvee);
         QTEST(trouvee->identite.texte(), "texte");
         QTEST(preset_pour(trouvee->identite.fabricant, false), "preset");
@@ -226,19 +228,21 @@ private slots:
         pseudo_terminal a(1), b(2);
         QStringList progres;
         const std::atomic<bool> arret = false;
-        MSComm port;
-        QVERIFY(!cherche_imprimante(port, {{1, a.esclave()}, {2, b.esclave()}, {3, "/nonexistent/tty"}},
-                                    [&](const QString &t) { progres << t; }, arret, 20));
-        QCOMPARE(progres.size(), 2 * vitesses_recherche.size()); // the missing port costs nothing
+        QStringList refus;
+        QVERIFY(!cherche_imprimante(port_reel, {{1, a.esclave()}, {2, b.esclave()}, {3, "/nonexistent/tty"}},
+                                    [&](const QString &t) { progres << t; }, arret, 20, &refus));
+        QCOMPARE(progres.size(), vitesses_recherche.size()); // every port at once, speed by speed
+        // The missing port costs nothing, and is named with its reason.
+        QCOMPARE(refus.size(), 1);
+        QVERIFY2(refus[0].startsWith("Com 3 (/nonexistent/tty) : aucun port à cet endroit — Une imprimante USB-série"), qPrintable(refus[0]));
     }
 
     void s_arrete_quand_on_le_demande()
     {
         pseudo_terminal a(1);
         std::atomic<bool> arret = false;
-        MSComm port;
         int etapes = 0;
-        QVERIFY(!cherche_imprimante(port, {{1, a.esclave()}}, [&](const QString &) {
+        QVERIFY(!cherche_imprimante(port_reel, {{1, a.esclave()}}, [&](const QString &) {
             if (++etapes == 1)
                 QTimer::singleShot(0, [&] { arret = true; }); // a click on "Arrêter" while it waits
         }, arret, 5000));
