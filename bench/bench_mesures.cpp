@@ -6,6 +6,8 @@
 #include "aides/dossier_temporaire.h"
 #include "aides/pseudo_terminal.h"
 #include "param/fichier_param.h"
+#include "printing/mscomm.h"
+#include "printing/ports.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -185,6 +188,68 @@ int main(int argc, char *argv[])
         if (i_f > 0 && i_p > 0)
             ligne(QStringLiteral("Instructions jusqu'à la 1re peinture (callgrind)"), QStringLiteral("%1 M").arg(i_f / 1e6, 0, 'f', 1),
                   QStringLiteral("étiquette %1 M : x%2").arg(i_p / 1e6, 0, 'f', 1).arg(i_f / i_p, 0, 'f', 2));
+    }
+
+    // The printer search over pseudo-terminals: 1, 4 and 12 silent ports, and 12 with a printer
+    // answering at 9600 on the last, paired round by round against one silent port.
+    {
+        std::vector<double> un, r_quatre, r_douze, r_trouvee;
+        const int tours_recherche = std::min(tours, 7);
+        const std::atomic<bool> jamais = false;
+        const fabrique_port port_reel = [] { return std::unique_ptr<port_serie>(std::make_unique<MSComm>()); };
+        const auto cherche = [&](int nombre, bool imprimante) {
+            std::vector<std::unique_ptr<pseudo_terminal>> ptys;
+            QList<port_a_essayer> ports;
+            for (int k = 1; k <= nombre; ++k) {
+                ptys.push_back(std::make_unique<pseudo_terminal>(k));
+                ports << port_a_essayer{k, ptys.back()->esclave()};
+            }
+            std::atomic<bool> fini = false;
+            std::thread reponses;
+            if (imprimante) {
+                // An ESC/POS printer at 9600 bauds: its state, and who it is.
+                reponses = std::thread([&, pty = ptys.back().get()] {
+                    QByteArray recu;
+                    while (!fini) {
+                        recu += pty->lis();
+                        struct termios t = {};
+                        const bool accord = tcgetattr(pty->esclave_fd(), &t) == 0 && cfgetospeed(&t) == B9600;
+                        while (recu.size() >= 3) {
+                            const char n = recu[2];
+                            const bool etat = recu[0] == 16 && recu[1] == 4, gs_i = recu[0] == 0x1d && recu[1] == 0x49;
+                            recu.remove(0, 3);
+                            if (accord && etat)
+                                pty->ecris("\x12");
+                            else if (accord && gs_i)
+                                pty->ecris(n == 66 ? QByteArray("_EPSON", 7) : n == 67 ? QByteArray("_TM-T20II", 10) : QByteArray(1, '\x20'));
+                        }
+                        std::this_thread::sleep_for(std::chrono::microseconds(500));
+                    }
+                });
+            }
+            QElapsedTimer chrono;
+            chrono.start();
+            const bool trouvee = cherche_imprimante(port_reel, ports, [](const QString &) {}, jamais).has_value();
+            const double ms = chrono.nsecsElapsed() / 1e6;
+            fini = true;
+            if (reponses.joinable())
+                reponses.join();
+            if (trouvee != imprimante)
+                std::fprintf(stderr, "recherche : résultat inattendu\n");
+            return ms;
+        };
+        for (int i = 0; i < tours_recherche; ++i) {
+            const double t1 = cherche(1, false), t4 = cherche(4, false), t12 = cherche(12, false), t12i = cherche(12, true);
+            un.push_back(t1);
+            r_quatre.push_back(t4 / t1);
+            r_douze.push_back(t12 / t1);
+            r_trouvee.push_back(t12i / t1);
+        }
+        ligne(QStringLiteral("Recherche, 1 port muet (méd. de %1)").arg(tours_recherche), QStringLiteral("%1 ms").arg(mediane(un), 0, 'f', 0),
+              QStringLiteral("8 vitesses x 300 ms au plus"));
+        ligne(QStringLiteral("  4 ports muets, 12 ports muets"), QStringLiteral("%1, %2").arg(rapport(r_quatre), rapport(r_douze)),
+              QStringLiteral("contre 1 port muet"));
+        ligne(QStringLiteral("  imprimante à 9600 sur le 12e port"), rapport(r_trouvee), QStringLiteral("contre 1 port muet, identité comprise"));
     }
 
     // Load and save on the 694-record file.

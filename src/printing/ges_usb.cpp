@@ -15,7 +15,10 @@
 #include <cerrno>
 #include <chrono>
 #include <future>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -129,23 +132,66 @@ int ReadUSB(char *octets, int nombre)
 
 namespace {
 
-// A call into the library runs beside the window, which keeps answering when the call takes
-// longer than a blink (the library bounds its own waits). The call's failure comes back here.
-// When the program is asked to end, the library's own wait is not waited for: the call owns
-// everything it uses, so that it can finish on its own.
+// The library is bound, opened, written and closed on one thread of its own, always the same: a
+// maker's library may tie its handles to the thread that made them. Calls run in order.
+class fil_usb
+{
+public:
+    fil_usb() : m_fil([this] { boucle(); }) {}
+
+    void confie(std::function<void()> tache)
+    {
+        {
+            const std::lock_guard<std::mutex> verrou(m_verrou);
+            m_taches.push_back(std::move(tache));
+        }
+        m_signal.notify_one();
+    }
+
+private:
+    void boucle()
+    {
+        for (;;) {
+            std::function<void()> tache;
+            {
+                std::unique_lock<std::mutex> verrou(m_verrou);
+                m_signal.wait(verrou, [this] { return !m_taches.empty(); });
+                tache = std::move(m_taches.front());
+                m_taches.pop_front();
+            }
+            tache();
+        }
+    }
+    std::mutex m_verrou;
+    std::condition_variable m_signal;
+    std::deque<std::function<void()>> m_taches;
+    std::thread m_fil;
+};
+
+fil_usb &fil()
+{
+    // Never destroyed: at the end of the program it may still be inside the library's own wait.
+    static fil_usb *unique = new fil_usb;
+    return *unique;
+}
+
+// A call into the library runs on its thread while the window keeps answering (the library
+// bounds its own waits). The call's failure comes back here. When the program is asked to end,
+// the library's wait is not waited for: the call owns everything it uses, so that it can finish
+// on its own.
 template <typename Appel>
 auto hors_fenetre(Appel &&appel) -> decltype(appel())
 {
     using resultat_appel = decltype(appel());
     auto promesse = std::make_shared<std::promise<resultat_appel>>();
     std::future<resultat_appel> resultat = promesse->get_future();
-    std::thread([promesse, appel = std::forward<Appel>(appel)]() mutable {
+    fil().confie([promesse, appel = std::forward<Appel>(appel)]() mutable {
         try {
             promesse->set_value(appel());
         } catch (...) {
             promesse->set_exception(std::current_exception());
         }
-    }).detach();
+    });
     while (resultat.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20); // the window answers meanwhile
         arret_si_demande();

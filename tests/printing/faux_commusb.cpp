@@ -1,6 +1,8 @@
 // A CommUSB for the tests: records every call, and lets the test choose what OpenUsbPort and
 // WriteUSB return. Built twice: whole, and without WriteUSB.
+#include <set>
 #include <string>
+#include <thread>
 
 #define EXPORTE extern "C" __attribute__((visibility("default")))
 
@@ -9,11 +11,13 @@ std::string journal;
 short ouverture = 1;
 int resultat_ecriture = -2; // -2: the count of bytes
 int ouvertures_refusees = 0;
+std::set<std::thread::id> fils; // the threads that called the library
 }
 
 EXPORTE short OpenUsbPort()
 {
     journal += "O;";
+    fils.insert(std::this_thread::get_id());
     if (ouvertures_refusees > 0) {
         --ouvertures_refusees;
         return 0;
@@ -25,6 +29,7 @@ EXPORTE short OpenUsbPort()
 EXPORTE int WriteUSB(char *octets, int nombre)
 {
     journal += 'W';
+    fils.insert(std::this_thread::get_id());
     journal += std::to_string(nombre);
     journal += ':';
     journal.append(octets, size_t(nombre));
@@ -36,7 +41,11 @@ EXPORTE int WriteUSB(char *octets, int nombre)
 }
 #endif
 
-EXPORTE void CloseUsbPort() { journal += "C;"; }
+EXPORTE void CloseUsbPort()
+{
+    journal += "C;";
+    fils.insert(std::this_thread::get_id());
+}
 EXPORTE int ReadUSB(char *, int) { journal += "R;"; return 0; }
 
 EXPORTE const char *faux_journal(int *taille)
@@ -44,9 +53,14 @@ EXPORTE const char *faux_journal(int *taille)
     *taille = int(journal.size());
     return journal.data();
 }
+EXPORTE int faux_nombre_de_fils()
+{
+    return int(fils.size());
+}
 EXPORTE void faux_regle(short ouvre, int ecrit, int refus)
 {
     journal.clear();
+    fils.clear();
     ouverture = ouvre;
     resultat_ecriture = ecrit;
     ouvertures_refusees = refus;

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -242,11 +243,15 @@ private slots:
         pseudo_terminal a(1);
         std::atomic<bool> arret = false;
         int etapes = 0;
+        QElapsedTimer chrono;
+        chrono.start();
         QVERIFY(!cherche_imprimante(port_reel, {{1, a.esclave()}}, [&](const QString &) {
             if (++etapes == 1)
                 QTimer::singleShot(0, [&] { arret = true; }); // a click on "Arrêter" while it waits
         }, arret, 5000));
         QCOMPARE(etapes, 1);
+        // Heard within the wait, not after its 5 s.
+        QVERIFY2(chrono.elapsed() < 4000, qPrintable(QString::number(chrono.elapsed())));
     }
 
     void association_des_ports()

@@ -85,6 +85,9 @@ private slots:
         f->btc_imp_Click();
         QCOMPARE(messages, QStringList());
         QCOMPARE(journal(), journal_de(textes_epson));
+        // Bound, opened, written and closed on one thread, the same for every text.
+        using fn = int (*)();
+        QCOMPARE(reinterpret_cast<fn>(faux.resolve("faux_nombre_de_fils"))(), 1);
     }
 
     void codes_plies()
