@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPainter>
@@ -703,7 +704,10 @@ void Form1::montre(const reglages_imprimante &r)
 
 void Form1::sauve_param()
 {
-    // The design lets the window breathe between record groups during a save.
+    // The design lets the window breathe between record groups during a save; meanwhile "Fin"
+    // and "Valider" wait their turn, so that nothing closes the file under the save.
+    m_sauvegarde_en_cours = true;
+    const auto fin_sauvegarde = qScopeGuard([this] { m_sauvegarde_en_cours = false; });
     sauve_reglages(reglages(), [] { QCoreApplication::processEvents(); });
 }
 
@@ -717,6 +721,10 @@ bool Form1::question(const QString &texte)
 
 void Form1::btc_Click(int)
 {
+    if (m_sauvegarde_en_cours) {
+        QApplication::beep();
+        return;
+    }
     try {
         sauve_param();
     } catch (const echec &e) {
@@ -734,6 +742,10 @@ void Form1::btc_Click(int)
 
 void Form1::btc_fin_Click()
 {
+    if (m_sauvegarde_en_cours) {
+        QApplication::beep();
+        return;
+    }
     if (question(QStringLiteral("Si vous avez modifié le parametrage avez vous pensé à cliquer sur le bouton 'Valider' ?, "
                                 "si vous ne souhaitez pas enregistrer les modification repondez 'Annuler' !"))) {
         try {

@@ -109,6 +109,7 @@ private:
     // Every text box by its designed name, as the settings value names them.
     std::map<QString, QLineEdit *> m_boites;
     bool m_impression_en_cours = false;
+    bool m_sauvegarde_en_cours = false;
     bool m_recherche_en_cours = false;
     std::atomic<bool> m_arret_recherche = false;
 };

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
 
@@ -125,6 +126,26 @@ private slots:
         f.btc_Click(2);
         QCOMPARE(enregistrement(d.lit_param(), 84), r20("2"));
         QCOMPARE(enregistrement(d.lit_param(), 70), QByteArray("XY 12ABCDEFGHIJKLMNO"));
+    }
+
+    // "Fin" clicked while a save lets the window breathe: refused until the save ends, so that
+    // the file is not closed under it.
+    void fin_pendant_une_sauvegarde()
+    {
+        dossier_temporaire d;
+        d.ecrit_param(fixture_complete());
+        Form1 f;
+        f.Form_Load();
+        f.Text1->setText("3");
+        QTimer::singleShot(0, &f, [&f] { f.btc_fin_Click(); });
+        reponses_modales r({oui}); // "Parametrage enregistré !" only: no leave question
+        f.btc_Click(2);
+        QCOMPARE(r.textes_vus, QStringList({"Parametrage enregistré !"}));
+        QCOMPARE(r.defauts(), QStringList());
+        QCOMPARE(c->fins, 0);
+        QCOMPARE(c->messages, QStringList());
+        QCOMPARE(enregistrement(d.lit_param(), 19), r20("3"));
+        QCOMPARE(enregistrement(d.lit_param(), 22), r20(f.Text4->text().trimmed().toLatin1())); // after the breath: still written
     }
 
     void quitter_data()
