@@ -26,35 +26,60 @@
 
 #include <termios.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 // An ESC/POS printer on a pseudo-terminal: it answers DLE EOT 1, 2 and 4 with the chosen status
 // bytes, and GS I n with what it is given for n, only when the line speed the program set
 // matches its own. Requests are found wherever they stand, a ticket's bytes before them or not.
+// It listens on a thread of its own and answers as soon as a request arrives, whatever the
+// program's thread is doing: no timer of the test's own stands between a request and its answer.
 class imprimante_factice
 {
 public:
     imprimante_factice(pseudo_terminal &pty, qint32 vitesse, QByteArray etats = QByteArray("\x12\x12\x12"),
                        QMap<int, QByteArray> identite = {})
-        : m_pty(pty), m_vitesse(vitesse), m_etats(etats), m_identite(identite)
+        : m_pty(pty), m_vitesse(vitesse), m_etats(etats), m_identite(identite), m_fil([this] { boucle(); })
     {
-        QObject::connect(&m_minuterie, &QTimer::timeout, [this] { ecoute(); });
-        m_minuterie.start(2);
     }
     // Not a printer: answers every request, at every speed, with the next bytes of a sequence.
     imprimante_factice(pseudo_terminal &pty, QList<QByteArray> suite)
-        : m_pty(pty), m_vitesse(0), m_suite(suite)
+        : m_pty(pty), m_vitesse(0), m_suite(suite), m_fil([this] { boucle(); })
     {
-        QObject::connect(&m_minuterie, &QTimer::timeout, [this] { ecoute(); });
-        m_minuterie.start(2);
     }
-    QByteArray recu; // every byte the program sent
+    ~imprimante_factice()
+    {
+        m_fin = true;
+        m_fil.join();
+    }
+    // Every byte the program sent.
+    QByteArray recu() const
+    {
+        const std::lock_guard<std::mutex> verrou(m_verrou);
+        return m_recu;
+    }
 
 private:
+    void boucle()
+    {
+        while (!m_fin) {
+            ecoute();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    }
     void ecoute()
     {
         const QByteArray lu = m_pty.lis();
-        recu += lu;
+        if (lu.isEmpty())
+            return;
+        {
+            const std::lock_guard<std::mutex> verrou(m_verrou);
+            m_recu += lu;
+        }
         m_tampon += lu;
         struct termios t = {};
         if (tcgetattr(m_pty.esclave_fd(), &t) != 0)
@@ -100,7 +125,10 @@ private:
     QMap<int, QByteArray> m_identite;
     QList<QByteArray> m_suite;
     int m_reponses = 0;
-    QTimer m_minuterie;
+    mutable std::mutex m_verrou;
+    QByteArray m_recu;
+    std::atomic<bool> m_fin = false;
+    std::thread m_fil; // last: starts once everything above is ready
 };
 
 using reponses_gs_i = QMap<int, QByteArray>;
@@ -167,8 +195,8 @@ private slots:
         imprimante_factice f(bavard, suite);
         const std::atomic<bool> arret = false;
         QVERIFY(!cherche_imprimante(port_reel, {{4, bavard.esclave()}}, [](const QString &) {}, arret, 30));
-        QTRY_VERIFY(!f.recu.isEmpty());
-        QVERIFY(que_des_demandes_d_etat(f.recu));
+        QTRY_VERIFY(!f.recu().isEmpty());
+        QVERIFY(que_des_demandes_d_etat(f.recu()));
     }
 
     // Among several ports, the one whose printer answers at the speed it listens at.
@@ -188,11 +216,11 @@ private slots:
         QCOMPARE(trouvee->vitesse, 19200);
         QTEST(trouvee->etat, "etat");
         QVERIFY(progres.contains("Recherche de l'imprimante à 9600 bauds sur 3 port(s)…"));
-        QTRY_VERIFY(!f.recu.isEmpty());
-        QVERIFY(demandes_puis_identite(f.recu));
-        QVERIFY(que_des_demandes_d_etat(f.recu.chopped(15)));
+        QTRY_VERIFY(!f.recu().isEmpty());
+        QVERIFY(demandes_puis_identite(f.recu()));
+        QVERIFY(que_des_demandes_d_etat(f.recu().chopped(15)));
         QVERIFY(que_des_demandes_d_etat(muet.lis()));
-        QVERIFY(que_des_demandes_d_etat(silencieuse.recu));
+        QVERIFY(que_des_demandes_d_etat(silencieuse.recu()));
     }
 
     // Who answered: the names it gives, or "modèle inconnu" when it gives none or garbage; the
@@ -420,8 +448,8 @@ private slots:
                     .startsWith(QString("Imprimante trouvée sur Com 1 (%1) à 9600 bauds : EPSON TM-T20II, plus de papier.\n").arg(imprimante.esclave())));
         QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
                  QString("Ticket de test envoyé sur Com 1 (%1) ; l'imprimante signale : plus de papier.\n").arg(imprimante.esclave()));
-        QVERIFY(f.recu.contains(QByteArray("\x1b@")));                  // the ticket
-        QVERIFY(f.recu.endsWith(QByteArray("\x10\x04\x01\x10\x04\x02\x10\x04\x04"))); // then the state
+        QVERIFY(f.recu().contains(QByteArray("\x1b@")));                  // the ticket
+        QVERIFY(f.recu().endsWith(QByteArray("\x10\x04\x01\x10\x04\x02\x10\x04\x04"))); // then the state
     }
 
     void menu_des_ports()
