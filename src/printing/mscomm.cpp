@@ -208,12 +208,17 @@ void MSComm::attend_envoi()
             depuis_progres.restart();
         reste = maintenant;
         if (reste > 0 && depuis_progres.elapsed() >= delai_sans_progres)
-            throw echec(QStringLiteral("Écriture interrompue sur Com %1 : l'imprimante ne prend plus les données depuis %2 s "
-                                       "(%3 octets en attente).\nVérifiez qu'elle est allumée, en ligne, qu'elle a du papier "
-                                       "et que son capot est fermé.")
-                            .arg(m_numero).arg(delai_sans_progres / 1000.0, 0, 'g', 3).arg(reste),
-                        genre_echec::imprimante_bloquee);
+            throw imprimante_bloquee(reste);
     }
+}
+
+echec MSComm::imprimante_bloquee(qint64 reste) const
+{
+    return echec(QStringLiteral("Écriture interrompue sur Com %1 : l'imprimante ne prend plus les données depuis %2 s "
+                                "(%3 octets en attente).\nVérifiez qu'elle est allumée, en ligne, qu'elle a du papier "
+                                "et que son capot est fermé.")
+                     .arg(m_numero).arg(delai_sans_progres / 1000.0, 0, 'g', 3).arg(reste),
+                 genre_echec::imprimante_bloquee);
 }
 
 void MSComm::Vide()
@@ -248,11 +253,7 @@ void MSComm::vide_ligne()
             depuis_progres.restart();
         reste = maintenant;
         if (reste > 0 && depuis_progres.elapsed() >= delai_sans_progres)
-            throw echec(QStringLiteral("Écriture interrompue sur Com %1 : l'imprimante ne prend plus les données depuis %2 s "
-                                       "(%3 octets en attente).\nVérifiez qu'elle est allumée, en ligne, qu'elle a du papier "
-                                       "et que son capot est fermé.")
-                            .arg(m_numero).arg(delai_sans_progres / 1000.0, 0, 'g', 3).arg(reste),
-                        genre_echec::imprimante_bloquee);
+            throw imprimante_bloquee(reste);
     }
     // The queue is empty: what is left is the character being shifted out.
     while (::tcdrain(fd) != 0 && errno == EINTR) {

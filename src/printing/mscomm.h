@@ -4,6 +4,7 @@
 #include <QSerialPort>
 #include <QString>
 
+#include "commun/echec.h"
 #include "printing/ligne.h"
 #include "printing/port_serie.h"
 
@@ -35,6 +36,8 @@ private:
     void attend_envoi();
     // Waits until the system's output queue has left the machine.
     void vide_ligne();
+    // The printer took nothing for delai_sans_progres, reste bytes still waiting.
+    echec imprimante_bloquee(qint64 reste) const;
     QSerialPort m_port;
     // A text whose sending stalled, its rest still queued: sent again, only the rest goes.
     QByteArray m_reprise;

@@ -38,6 +38,22 @@ bool rend_lecture_seule(const QString &chemin)
     return !essai.open(QIODevice::ReadWrite);
 }
 
+// A thousand saves of the window while another program, standing in for Orvalis, writes the same
+// file; what it printed, a line an item (empty when it failed).
+QList<QByteArray> mille_sauvegardes_avec_orvalis(const dossier_temporaire &d, Form1 &f, const QStringList &options)
+{
+    QProcess orvalis;
+    orvalis.start(QStringLiteral(ECRIVAIN), QStringList{d.chemin("w_cai020.wdo"), "700"} + options);
+    if (!orvalis.waitForStarted())
+        return {};
+    for (int i = 0; i < 1000; ++i)
+        f.sauve_param();
+    QFile(d.chemin("w_cai020.wdo.arret")).open(QIODevice::WriteOnly);
+    if (!orvalis.waitForFinished(30000) || orvalis.exitCode() != 0)
+        return {};
+    return orvalis.readAllStandardOutput().trimmed().split('\n');
+}
+
 } // namespace
 
 class tst_pannes : public QObject
@@ -64,15 +80,8 @@ private slots:
         f.Command5_Click();
         f.Text9[5]->setText("9");
 
-        QProcess orvalis;
-        orvalis.start(QStringLiteral(ECRIVAIN), {d.chemin("w_cai020.wdo"), "700"});
-        QVERIFY(orvalis.waitForStarted());
-        for (int i = 0; i < 1000; ++i)
-            f.sauve_param();
-        QFile(d.chemin("w_cai020.wdo.arret")).open(QIODevice::WriteOnly);
-        QVERIFY(orvalis.waitForFinished(30000));
-        QCOMPARE(orvalis.exitCode(), 0);
-        QVERIFY2(orvalis.readAllStandardOutput().trimmed().toLong() > 0, "the other process never ran alongside");
+        const QList<QByteArray> sortie = mille_sauvegardes_avec_orvalis(d, f, {});
+        QVERIFY2(sortie.value(0).toLong() > 0, "the other process never ran alongside");
 
         const QByteArray fichier = d.lit_param();
         QCOMPARE(fichier.size(), 700 * 20);
@@ -100,15 +109,7 @@ private slots:
         f.Form_Load();
         f.Command3_Click();
 
-        QProcess orvalis;
-        orvalis.start(QStringLiteral(ECRIVAIN), {d.chemin("w_cai020.wdo"), "700", "partages"});
-        QVERIFY(orvalis.waitForStarted());
-        for (int i = 0; i < 1000; ++i)
-            f.sauve_param();
-        QFile(d.chemin("w_cai020.wdo.arret")).open(QIODevice::WriteOnly);
-        QVERIFY(orvalis.waitForFinished(30000));
-        QCOMPARE(orvalis.exitCode(), 0);
-        const QList<QByteArray> sortie = orvalis.readAllStandardOutput().trimmed().split('\n');
+        const QList<QByteArray> sortie = mille_sauvegardes_avec_orvalis(d, f, {"partages"});
         QVERIFY2(sortie.value(0).toLong() > 0, "the other process never ran alongside");
         QCOMPARE(sortie.value(1), QByteArray("0"));
 

@@ -39,6 +39,27 @@ const QList<QByteArray> textes_epson = {
     o({27, 45, 49}) + "Texte en Italique" + o({27, 45, 48}) + "\n", "Accents :  e e e a c\n",
     " \n", " \n", " \n", " \n", " \n", o({29}), o({86}), o({48}), " \n"};
 
+// A pipe that stands for a USB printer that takes nothing: a reader that never reads, a small
+// capacity, COMMUSB_DEVICE pointing at it for the length of a test.
+struct tube_sans_lecture
+{
+    explicit tube_sans_lecture(const QString &chemin)
+        : peripherique("COMMUSB_DEVICE", QFile::encodeName(chemin))
+    {
+        if (::mkfifo(QFile::encodeName(chemin).constData(), 0600) == 0)
+            lecteur = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_NONBLOCK);
+        capacite = lecteur < 0 ? -1 : ::fcntl(lecteur, F_SETPIPE_SZ, 4096);
+    }
+    ~tube_sans_lecture()
+    {
+        if (lecteur >= 0)
+            ::close(lecteur);
+    }
+    variable_temporaire peripherique;
+    int lecteur = -1;
+    int capacite = -1;
+};
+
 QByteArray journal_de(const QList<QByteArray> &textes)
 {
     QByteArray j;
@@ -234,14 +255,9 @@ private slots:
     {
         temporaire<QString> bibliotheque_ici(bibliotheque_commusb, QStringLiteral(VRAIE_COMMUSB));
         decharge_commusb();
-        const QString fifo = dossier->chemin("fifo");
-        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-        const int lecteur = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK); // never reads
-        QVERIFY(lecteur >= 0);
-        const int capacite = ::fcntl(lecteur, F_SETPIPE_SZ, 4096);
-        QVERIFY(capacite > 0 && capacite < 30000);
-        variable_temporaire peripherique("COMMUSB_DEVICE", QFile::encodeName(fifo));
-        QByteArray gros(capacite + 4096, 'x');
+        const tube_sans_lecture tube(dossier->chemin("fifo"));
+        QVERIFY(tube.capacite > 0 && tube.capacite < 30000);
+        QByteArray gros(tube.capacite + 4096, 'x');
         int battements = 0;
         QTimer pouls;
         connect(&pouls, &QTimer::timeout, [&] { ++battements; });
@@ -251,7 +267,6 @@ private slots:
         QByteArray texte = gros;
         const envoi_usb envoi = imprime_usb(texte); // opens, writes, closes
         const qint64 duree = chrono.elapsed();
-        ::close(lecteur);
         QVERIFY(messages.isEmpty());
         QVERIFY(battements > 10);
         // Given up, not before the library's 3 s without progress, with what the pipe took.
@@ -267,14 +282,9 @@ private slots:
     {
         temporaire<QString> bibliotheque_ici(bibliotheque_commusb, QStringLiteral(VRAIE_COMMUSB));
         decharge_commusb();
-        const QString fifo = dossier->chemin("fifo");
-        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-        const int lecteur = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK); // never reads
-        QVERIFY(lecteur >= 0);
-        const int capacite = ::fcntl(lecteur, F_SETPIPE_SZ, 4096);
-        variable_temporaire peripherique("COMMUSB_DEVICE", QFile::encodeName(fifo));
+        const tube_sans_lecture tube(dossier->chemin("fifo"));
         QTimer::singleShot(100, [] { arret_demande = true; });
-        QByteArray texte(capacite + 4096, 'x');
+        QByteArray texte(tube.capacite + 4096, 'x');
         bool arretee = false;
         try {
             imprime_usb(texte);
@@ -282,7 +292,6 @@ private slots:
             arretee = e.genre() == genre_echec::arret;
         }
         arret_demande = false;
-        ::close(lecteur);
         QVERIFY(arretee);
         QVERIFY(messages.isEmpty());
     }
