@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "app/recherche.h"
 
 #include "aides/crochet.h"
 #include "aides/dossier_temporaire.h"
@@ -204,7 +205,7 @@ private slots:
     {
         QFETCH(QByteArray, octets);
         pseudo_terminal muet(2), imprimante(5), autre(7);
-        imprimante_factice f(imprimante, 19200, octets);
+        imprimante_factice f(imprimante, 19200, octets, identite_gs_i("EPSON", "TM-T20II"));
         imprimante_factice silencieuse(autre, 115200, QByteArray("\x01\x01\x01")); // answers nothing valid
         QStringList progres;
         const std::atomic<bool> arret = false;
@@ -315,7 +316,7 @@ private slots:
         pseudo_terminal muet(1), imprimante(5);
         // Both in the configuration folder that is now in force.
         QFile::link(muet.esclave(), imprimante.dossier_config() + "/imprimante_ticket/ports/com1");
-        imprimante_factice f(imprimante, 38400, QByteArray("\x12\x12\x72"));
+        imprimante_factice f(imprimante, 38400, QByteArray("\x12\x12\x72"), identite_gs_i("METAPACE", "T-3"));
         Form1 fenetre;
         fenetre.Form_Load();
         QVERIFY(fenetre.ligne_etat->text().startsWith("Fichier de paramètres : " + QDir::currentPath() + "/w_cai020.wdo"));
@@ -325,8 +326,8 @@ private slots:
         QVERIFY(fenetre.Option1[5]->isChecked());
         QCOMPARE(fenetre.Text6[0]->text(), QString("38400"));
         QCOMPARE(fenetre.texte_etat(),
-                 QString("Imprimante trouvée sur Com 5 (%1) à 38400 bauds : modèle inconnu, plus de papier. "
-                         "Remplir pour « Imprimante Standard Compatible EPSON »").arg(imprimante.esclave()));
+                 QString("Imprimante trouvée sur Com 5 (%1) à 38400 bauds : METAPACE T-3, plus de papier. "
+                         "Remplir pour « Imprimante METAPACE »").arg(imprimante.esclave()));
         QCOMPARE(fenetre.bouton_recherche->text(), QString("Rechercher l'imprimante"));
         QCOMPARE(d.lit_param(), avant);
         ferme_tout();
@@ -403,6 +404,8 @@ private slots:
         d.ecrit_param({});
         Form1 fenetre;
         fenetre.Form_Load();
+        // No serial printer here: the machine's own ports answer nothing, so waiting for them is short.
+        temporaire<int> court(delai_recherche, 20);
         fenetre.bouton_recherche_Click();
         QFETCH(QString, texte);
         QVERIFY2(fenetre.texte_etat().contains(texte.arg(dev.path())), qPrintable(fenetre.texte_etat()));
@@ -416,7 +419,7 @@ private slots:
         dossier_temporaire d;
         d.ecrit_param({});
         pseudo_terminal imprimante(1);
-        imprimante_factice f(imprimante, 57600);
+        imprimante_factice f(imprimante, 57600, "\x12\x12\x12", identite_gs_i("EPSON", "TM-T88V"));
         QProcess p;
         p.setWorkingDirectory(d.chemin("."));
         p.start(PROGRAMME, {"--rechercher", "--valider"});
@@ -424,7 +427,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 60000); // the printer answers meanwhile
         QCOMPARE(p.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()),
-                 QString("Imprimante trouvée sur Com 1 (%1) à 57600 bauds : modèle inconnu, prête.\n"
+                 QString("Imprimante trouvée sur Com 1 (%1) à 57600 bauds : EPSON TM-T88V, prête.\n"
                          "Modèle conseillé : « Imprimante Standard Compatible EPSON » (--modele auto ou --modele epson).\n")
                      .arg(imprimante.esclave()));
         QCOMPARE(d.lit_param().mid(98 * 20, 20), QByteArray("57600,n,8,1         "));
