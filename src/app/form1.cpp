@@ -3,6 +3,7 @@
 #include "param/noms_boites.h"
 #include "app/plateforme_app.h"
 #include "app/recherche.h"
+#include "app/travail.h"
 
 #include "commun/echec.h"
 #include "commun/nombre.h"
@@ -40,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QThread>
 #include <QTime>
 #include <QValidator>
 
@@ -585,7 +587,11 @@ bool Form1::recherche_imprimante()
     m_recherche_en_cours = true;
     m_arret_recherche = false;
     bouton_recherche->setText(QStringLiteral("Arrêter la recherche"));
-    const bilan_recherche b = ::recherche_imprimante([this](const QString &texte) { etat(texte); }, m_arret_recherche);
+    bilan_recherche b;
+    execute_en_travail([&] {
+        b = ::recherche_imprimante([this](const QString &texte) { dit_a_la_fenetre(this, [this, texte] { etat(texte); }); },
+                                   m_arret_recherche);
+    });
     bouton_recherche->setText(QStringLiteral("Rechercher l'imprimante"));
     m_recherche_en_cours = false;
     if (b.trouvee && b.usb) {
@@ -721,7 +727,8 @@ bool Form1::question(const QString &texte)
 
 void Form1::btc_Click(int)
 {
-    if (m_sauvegarde_en_cours) {
+    // A save waits for the print or search under way, which may be changing the port it saves.
+    if (m_sauvegarde_en_cours || m_impression_en_cours || m_recherche_en_cours) {
         QApplication::beep();
         return;
     }
@@ -819,7 +826,15 @@ void Form1::btc_imp_Click()
     etat(QStringLiteral("Envoi du ticket de test sur %1…").arg(ou));
     // A printer that has answered a status request on this port is asked again after the ticket.
     poste_impression poste{MSComm1, mode_accents, num_port, !contenu.usb && a_repondu(chemin_port(numero))};
-    const bilan_impression bilan = imprime_ticket(contenu, poste);
+    // The port goes to the job for the length of the print, and comes back with it.
+    bilan_impression bilan;
+    QThread *fenetre = thread();
+    execute_en_travail(
+        [&] {
+            bilan = imprime_ticket(contenu, poste);
+            MSComm1.deplace_vers(fenetre);
+        },
+        [this](QThread *travail) { MSComm1.deplace_vers(travail); });
     if (bilan.complet && !bilan.etat_imprimante.isEmpty())
         etat(QStringLiteral("Ticket envoyé sur %1 à %2 ; l'imprimante signale : %3.")
                  .arg(ou, QTime::currentTime().toString(QStringLiteral("HH:mm")), bilan.etat_imprimante),

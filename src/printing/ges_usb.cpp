@@ -175,8 +175,8 @@ fil_usb &fil()
     return *unique;
 }
 
-// A call into the library runs on its thread while the window keeps answering (the library
-// bounds its own waits). The call's failure comes back here. When the program is asked to end,
+// A call into the library runs on its thread (the library bounds its own waits); the call's
+// failure comes back here. When the program is asked to end,
 // the library's wait is not waited for: the call owns everything it uses, so that it can finish
 // on its own.
 template <typename Appel>
@@ -192,10 +192,8 @@ auto hors_fenetre(Appel &&appel) -> decltype(appel())
             promesse->set_exception(std::current_exception());
         }
     });
-    while (resultat.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20); // the window answers meanwhile
+    while (resultat.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
         arret_si_demande();
-    }
     return resultat.get();
 }
 

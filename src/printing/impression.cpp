@@ -21,8 +21,7 @@ void fin_de_ticket(const fenetre_ticket &f, Envoi &&envoie)
     const int avances = essaie([&] { return nombre_avances(f.avance); });
     for (int k = 1; k <= avances; ++k) {
         envoie(ligne_avance);
-        // The window answers between two lines; "Fin" ends the print here.
-        QCoreApplication::processEvents();
+        // "Fin" ends the print here.
         verifie_arret();
     }
     if (f.coupe) {

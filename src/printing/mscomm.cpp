@@ -70,8 +70,7 @@ QByteArray MSComm::Input(int delai_ms)
     while (lu.isEmpty() && !limite.hasExpired()) {
         m_port.waitForReadyRead(int(std::clamp<qint64>(limite.remainingTime(), 1, 20)));
         lu += m_port.readAll();
-        // The window answers, and "Arrêter" is heard, between two short waits.
-        QCoreApplication::processEvents();
+        // "Arrêter" and "Fin" are heard between two short waits.
         arret_si_demande();
     }
     // A status answer is one byte; what follows closely belongs to it.
@@ -200,8 +199,7 @@ void MSComm::attend_envoi()
             throw echec(QStringLiteral("Écriture interrompue sur Com %1 : %2.").arg(m_numero).arg(raison));
         }
         m_port.clearError();
-        // Clicks, repaints and "Fin" are handled between two slices of the wait.
-        QCoreApplication::processEvents();
+        // "Fin" is heard between two slices of the wait.
         arret_si_demande();
         const qint64 maintenant = m_port.bytesToWrite();
         if (maintenant < reste)
@@ -244,7 +242,6 @@ void MSComm::vide_ligne()
         reste = 0;
     while (reste > 0) {
         m_port.waitForBytesWritten(20);
-        QCoreApplication::processEvents();
         arret_si_demande();
         int maintenant = 0;
         if (::ioctl(fd, TIOCOUTQ, &maintenant) != 0)
@@ -261,6 +258,11 @@ void MSComm::vide_ligne()
 #elif defined(Q_OS_WIN)
     ::FlushFileBuffers(reinterpret_cast<HANDLE>(m_port.handle()));
 #endif
+}
+
+void MSComm::deplace_vers(QThread *fil)
+{
+    m_port.moveToThread(fil);
 }
 
 void MSComm::abandonne()

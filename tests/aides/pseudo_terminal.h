@@ -15,6 +15,8 @@ public:
 
     QString esclave() const { return m_esclave; }
     int esclave_fd() const { return m_esclave_fd; }
+    // The printer's side, to wait on with poll().
+    int maitre_fd() const { return m_maitre; }
     // Everything written since the last call.
     QByteArray lis();
     // As the printer answers.

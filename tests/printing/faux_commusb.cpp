@@ -11,6 +11,7 @@ std::string journal;
 short ouverture = 1;
 int resultat_ecriture = -2; // -2: the count of bytes
 int ouvertures_refusees = 0;
+int ouvertures_avant_debranchement = -1; // -1: never unplugged
 std::set<std::thread::id> fils; // the threads that called the library
 }
 
@@ -22,6 +23,10 @@ EXPORTE short OpenUsbPort()
         --ouvertures_refusees;
         return 0;
     }
+    if (ouvertures_avant_debranchement == 0)
+        return 0;
+    if (ouvertures_avant_debranchement > 0)
+        --ouvertures_avant_debranchement;
     return ouverture;
 }
 
@@ -53,6 +58,11 @@ EXPORTE const char *faux_journal(int *taille)
     *taille = int(journal.size());
     return journal.data();
 }
+// The printer unplugged after this many opens.
+EXPORTE void faux_debranche_apres(int ouvertures)
+{
+    ouvertures_avant_debranchement = ouvertures;
+}
 EXPORTE int faux_nombre_de_fils()
 {
     return int(fils.size());
@@ -61,6 +71,7 @@ EXPORTE void faux_regle(short ouvre, int ecrit, int refus)
 {
     journal.clear();
     fils.clear();
+    ouvertures_avant_debranchement = -1;
     ouverture = ouvre;
     resultat_ecriture = ecrit;
     ouvertures_refusees = refus;

@@ -276,7 +276,7 @@ private slots:
         chrono.start();
         QVERIFY(!cherche_imprimante(port_reel, {{1, a.esclave()}}, [&](const QString &) {
             if (++etapes == 1)
-                QTimer::singleShot(0, [&] { arret = true; }); // a click on "Arrêter" while it waits
+                arret = true; // a click on "Arrêter" as the first wait begins
         }, arret, 5000));
         QCOMPARE(etapes, 1);
         // Heard within the wait, not after its 5 s.

@@ -32,6 +32,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <poll.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -91,11 +96,31 @@ private slots:
         num_port = 0;
         struct termios t = {};
         int lu = -1;
-        // The line settings, seen from the printer's side while the paper is fed.
-        QTimer::singleShot(0, f.get(), [&] { lu = tcgetattr(pty->esclave_fd(), &t); });
+        // The line settings, seen from the printer's side while the print waits on it: the
+        // terminal is full until they have been read.
+        const QByteArray bourrage = remplit_le_terminal();
+        std::atomic<bool> fini = false;
+        QByteArray recu;
+        std::thread imprimante([&] {
+            QElapsedTimer attente;
+            attente.start();
+            while (attente.elapsed() < 10000) {
+                lu = tcgetattr(pty->esclave_fd(), &t);
+                if (lu == 0 && cfgetospeed(&t) == B9600)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            while (!fini) {
+                recu += pty->lis();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
         f->btc_imp_Click();
+        fini = true;
+        imprimante.join();
+        recu += pty->lis();
+        QCOMPARE(recu, bourrage + flux_epson());
         QCOMPARE(messages, QStringList());
-        QCOMPARE(pty->lis(), flux_epson());
         QVERIFY(!f->MSComm1.PortOpen());
         QCOMPARE(num_port, qint16(3));
         QVERIFY2(f->ligne_etat->text().startsWith(QString("Ticket envoyé sur Com 3 (%1, 9600 bauds, 8N1) à ").arg(pty->esclave())),

@@ -20,6 +20,9 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,11 +47,21 @@ const QList<QByteArray> textes_epson = {
 struct tube_sans_lecture
 {
     explicit tube_sans_lecture(const QString &chemin)
-        : peripherique("COMMUSB_DEVICE", QFile::encodeName(chemin))
+        : peripherique("COMMUSB_DEVICE", QFile::encodeName(chemin)), peripherique_chemin(QFile::encodeName(chemin))
     {
         if (::mkfifo(QFile::encodeName(chemin).constData(), 0600) == 0)
             lecteur = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_NONBLOCK);
         capacite = lecteur < 0 ? -1 : ::fcntl(lecteur, F_SETPIPE_SZ, 4096);
+    }
+    // Filled to the brim: the next byte waits.
+    void remplit() const
+    {
+        const int ecrivain = ::open(peripherique_chemin.constData(), O_WRONLY | O_NONBLOCK);
+        const QByteArray bloc(4096, 'z');
+        while (ecrivain >= 0 && ::write(ecrivain, bloc.constData(), size_t(bloc.size())) > 0) {
+        }
+        if (ecrivain >= 0)
+            ::close(ecrivain);
     }
     ~tube_sans_lecture()
     {
@@ -56,6 +69,7 @@ struct tube_sans_lecture
             ::close(lecteur);
     }
     variable_temporaire peripherique;
+    QByteArray peripherique_chemin;
     int lecteur = -1;
     int capacite = -1;
 };
@@ -220,20 +234,17 @@ private slots:
         QVERIFY(!QFile::exists(absente));
     }
 
+    // Unplugged after the first feed line: that is where the ticket's texts stop going out, however
+    // long the library takes to open.
     void imprimante_usb_debranchee_entre_deux_textes()
     {
-        temporaire<QString> bibliotheque_ici(bibliotheque_commusb, QStringLiteral(VRAIE_COMMUSB));
-        decharge_commusb();
-        const QString imprimante = dossier->chemin("lp0");
-        QFile(imprimante).open(QIODevice::WriteOnly);
-        variable_temporaire peripherique("COMMUSB_DEVICE", imprimante.toLocal8Bit());
-        // Unplugged while the first feed line lets the window breathe.
-        QTimer::singleShot(0, f.get(), [&] { QFile::remove(imprimante); });
+        using fn = void (*)(int);
+        reinterpret_cast<fn>(faux.resolve("faux_debranche_apres"))(9);
         f->btc_imp_Click();
         // Eight texts and the first feed line went out; the four other feed lines and the four
-        // texts of the cut find no printer, and none is created.
+        // texts of the cut find no printer.
         QCOMPARE(premieres_lignes(messages), QStringList(8, "Impossible d'ouvrir l'imprimante usb !"));
-        QVERIFY(!QFile::exists(imprimante));
+        QCOMPARE(journal(), journal_de(textes_epson.mid(0, 9)) + QByteArray("O;").repeated(8));
     }
 
     void fifo_sans_lecteur_refuse_a_l_ouverture()
@@ -249,31 +260,30 @@ private slots:
         QCOMPARE(premieres_lignes(messages), QStringList(8, "Impossible d'ouvrir l'imprimante usb !"));
     }
 
-    // A device that stops taking data: the write gives up within its bound and the window
-    // keeps answering meanwhile.
+    // A device that stops taking data: the write gives up within its bound, once for the ticket,
+    // and the window keeps answering meanwhile.
     void peripherique_qui_ne_prend_plus()
     {
         temporaire<QString> bibliotheque_ici(bibliotheque_commusb, QStringLiteral(VRAIE_COMMUSB));
         decharge_commusb();
-        const tube_sans_lecture tube(dossier->chemin("fifo"));
+        tube_sans_lecture tube(dossier->chemin("fifo"));
         QVERIFY(tube.capacite > 0 && tube.capacite < 30000);
-        QByteArray gros(tube.capacite + 4096, 'x');
+        tube.remplit();
         int battements = 0;
         QTimer pouls;
         connect(&pouls, &QTimer::timeout, [&] { ++battements; });
         pouls.start(20);
         QElapsedTimer chrono;
         chrono.start();
-        QByteArray texte = gros;
-        const envoi_usb envoi = imprime_usb(texte); // opens, writes, closes
+        f->btc_imp_Click();
         const qint64 duree = chrono.elapsed();
         QVERIFY(messages.isEmpty());
         QVERIFY(battements > 10);
-        // Given up, not before the library's 3 s without progress, with what the pipe took.
-        QCOMPARE(envoi.quoi, envoi_usb::refuse);
-        QVERIFY2(envoi.raison.startsWith("l'imprimante USB refuse les données : elle n'a rien pris pendant plusieurs secondes"),
-                 qPrintable(envoi.raison));
-        QVERIFY2(duree >= 2900, qPrintable(QString::number(duree)));
+        QVERIFY2(f->ligne_etat->text().startsWith("Ticket non envoyé sur l'imprimante USB : l'imprimante USB refuse les données : "
+                                                  "elle n'a rien pris pendant plusieurs secondes"),
+                 qPrintable(f->ligne_etat->text()));
+        // Not before the library's 3 s without progress, and not once per text.
+        QVERIFY2(duree >= 2900 && duree < 2 * 2900, qPrintable(QString::number(duree)));
     }
 
     // "Fin" while the library waits on such a device: the print ends at once, without waiting
@@ -283,7 +293,11 @@ private slots:
         temporaire<QString> bibliotheque_ici(bibliotheque_commusb, QStringLiteral(VRAIE_COMMUSB));
         decharge_commusb();
         const tube_sans_lecture tube(dossier->chemin("fifo"));
-        QTimer::singleShot(100, [] { arret_demande = true; });
+        // "Fin", once the write has begun to wait.
+        std::thread fin([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            arret_demande = true;
+        });
         QByteArray texte(tube.capacite + 4096, 'x');
         bool arretee = false;
         try {
@@ -291,6 +305,7 @@ private slots:
         } catch (const echec &e) {
             arretee = e.genre() == genre_echec::arret;
         }
+        fin.join();
         arret_demande = false;
         QVERIFY(arretee);
         QVERIFY(messages.isEmpty());
