@@ -107,11 +107,11 @@ void ticket_serie(const fenetre_ticket &f, poste_impression &poste, qint64 &pris
     plie(m + ligne_tirets + fin_ligne);
 
     fin_de_ticket(f, tel_quel);
+    // The last byte leaves the machine at the ticket's speed before anything else touches the line.
+    essaie([&] { port.Vide(); });
     if (poste.demande_etat) {
-        // Once the ticket's last byte has left the machine, the printer says where it stands.
-        // The ticket is out whatever this gives.
+        // Then the printer says where it stands. The ticket is out whatever this gives.
         try {
-            port.Vide();
             etat = etat_imprimante(port).value_or(QString());
         } catch (const echec &) {
         }

@@ -170,6 +170,9 @@ class tst_recherche : public QObject
 {
     Q_OBJECT
 private slots:
+    // The fake printers answer from their own thread as soon as they are asked: a short limit
+    // is plenty, and the window's searches wait no longer on the ports that stay silent.
+    void initTestCase() { delai_recherche = 100; }
     void etats_data()
     {
         QTest::addColumn<QByteArray>("octets");
@@ -195,7 +198,7 @@ private slots:
         pseudo_terminal bavard(4);
         imprimante_factice f(bavard, suite);
         const std::atomic<bool> arret = false;
-        QVERIFY(!cherche_imprimante(port_reel, {{4, bavard.esclave()}}, [](const QString &) {}, arret, 30));
+        QVERIFY(!cherche_imprimante(port_reel, {{4, bavard.esclave()}}, [](const QString &) {}, arret, 15));
         QTRY_VERIFY(!f.recu().isEmpty());
         QVERIFY(que_des_demandes_d_etat(f.recu()));
     }
@@ -210,7 +213,7 @@ private slots:
         QStringList progres;
         const std::atomic<bool> arret = false;
         const auto trouvee = cherche_imprimante(port_reel, {{2, muet.esclave()}, {7, autre.esclave()}, {5, imprimante.esclave()}},
-                                                [&](const QString &t) { progres << t; }, arret, 200);
+                                                [&](const QString &t) { progres << t; }, arret, 100);
         QVERIFY(trouvee);
         QCOMPARE(trouvee->numero, 5);
         QCOMPARE(trouvee->peripherique, imprimante.esclave());
@@ -246,7 +249,7 @@ private slots:
         pseudo_terminal pty(4);
         imprimante_factice f(pty, 9600, "\x12\x12\x12", reponses);
         const std::atomic<bool> arret = false;
-        const auto trouvee = cherche_imprimante(port_reel, {{4, pty.esclave()}}, [](const QString &) {}, arret, 100);
+        const auto trouvee = cherche_imprimante(port_reel, {{4, pty.esclave()}}, [](const QString &) {}, arret, 50);
         QVERIFY(trouvee);
         QTEST(trouvee->identite.texte(), "texte");
         QTEST(preset_pour(trouvee->identite.fabricant, false), "preset");
@@ -405,7 +408,7 @@ private slots:
         Form1 fenetre;
         fenetre.Form_Load();
         // No serial printer here: the machine's own ports answer nothing, so waiting for them is short.
-        temporaire<int> court(delai_recherche, 20);
+        temporaire<int> court(delai_recherche, 5);
         fenetre.bouton_recherche_Click();
         QFETCH(QString, texte);
         QVERIFY2(fenetre.texte_etat().contains(texte.arg(dev.path())), qPrintable(fenetre.texte_etat()));
@@ -419,7 +422,7 @@ private slots:
         dossier_temporaire d;
         d.ecrit_param({});
         pseudo_terminal imprimante(1);
-        imprimante_factice f(imprimante, 57600, "\x12\x12\x12", identite_gs_i("EPSON", "TM-T88V"));
+        imprimante_factice f(imprimante, 19200, "\x12\x12\x12", identite_gs_i("EPSON", "TM-T88V"));
         QProcess p;
         p.setWorkingDirectory(d.chemin("."));
         p.start(PROGRAMME, {"--rechercher", "--valider"});
@@ -427,10 +430,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 60000); // the printer answers meanwhile
         QCOMPARE(p.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()),
-                 QString("Imprimante trouvée sur Com 1 (%1) à 57600 bauds : EPSON TM-T88V, prête.\n"
+                 QString("Imprimante trouvée sur Com 1 (%1) à 19200 bauds : EPSON TM-T88V, prête.\n"
                          "Modèle conseillé : « Imprimante Standard Compatible EPSON » (--modele auto ou --modele epson).\n")
                      .arg(imprimante.esclave()));
-        QCOMPARE(d.lit_param().mid(98 * 20, 20), QByteArray("57600,n,8,1         "));
+        QCOMPARE(d.lit_param().mid(98 * 20, 20), QByteArray("19200,n,8,1         "));
         QCOMPARE(d.lit_param().mid(69 * 20 + 3, 2), QByteArray("1 "));
     }
 

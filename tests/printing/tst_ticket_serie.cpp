@@ -105,7 +105,8 @@ private slots:
         QCOMPARE(messages.textes, QStringList());
         QCOMPARE(port.textes, textes_epson());
         QCOMPARE(port.appels.mid(0, 3), (QStringList{"CommPort 3", "PortOpen 1", "Settings 9600,n,8,1"}));
-        QCOMPARE(port.appels.last(), QString("PortOpen 0"));
+        // The line empties before it closes (and Qt puts back the settings it found).
+        QCOMPARE(port.appels.mid(port.appels.size() - 2), (QStringList{"Vide ", "PortOpen 0"}));
         QCOMPARE(num_port, qint16(3));
         QCOMPARE(mode, qint16(0));
     }
