@@ -442,7 +442,7 @@ void Form1::showEvent(QShowEvent *evenement)
     window()->setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
-void Form1::charge_fichier()
+bool Form1::charge_fichier()
 {
     garde([] { ferme_tout(); });
     // The window is drawn before the file is opened, as the design does.
@@ -466,6 +466,7 @@ void Form1::charge_fichier()
 
     etat(etat_fichier(QFileInfo(nom_fichier_param).absoluteFilePath(), nouveau, raison_ouverture), !raison_ouverture.isEmpty());
     actualise_ports();
+    return raison_ouverture.isEmpty();
 }
 
 void Form1::change_dossier(const QString &dossier)
@@ -475,9 +476,8 @@ void Form1::change_dossier(const QString &dossier)
         return;
     }
     retiens_dossier(QDir::currentPath());
-    charge_fichier();
-    etat(QStringLiteral("Dossier de la caisse : %1 (retenu pour la prochaine fois). %2").arg(QDir::currentPath(), ligne_etat->text()),
-         ligne_etat->palette().color(QPalette::WindowText) != QColor(Qt::black));
+    const bool ouvert = charge_fichier();
+    etat(QStringLiteral("Dossier de la caisse : %1 (retenu pour la prochaine fois). %2").arg(QDir::currentPath(), texte_etat()), !ouvert);
 }
 
 void Form1::bouton_dossier_Click()
@@ -594,17 +594,14 @@ bool Form1::recherche_imprimante()
     });
     bouton_recherche->setText(QStringLiteral("Rechercher l'imprimante"));
     m_recherche_en_cours = false;
-    if (b.trouvee && b.usb) {
-        Check2->setChecked(true);
-    } else if (b.trouvee) {
-        Option1.at(b.numero)->setChecked(true);
+    if (b.trouvee) {
         // The port the printer answered on is kept as a print on it would keep it, for "Valider".
-        num_port = qint16(b.numero);
-        Text6.at(0)->setText(QString::number(b.vitesse));
+        reglages_imprimante r = reglages();
+        applique_trouvee(r, b);
+        montre(r);
         actualise_ports();
-    }
-    if (b.trouvee)
         m_trouvee = b;
+    }
     if (b.trouvee && b.preset >= 0)
         etat(b.texte, b.erreur, action_remplir(b.preset), [this] { remplit_pour_trouvee(); });
     else
@@ -628,9 +625,9 @@ void Form1::Label7_Click()
 
 void Form1::efface_textes()
 {
-    for (QLineEdit *boite : findChildren<QLineEdit *>())
-        if (!nom_boite(boite->objectName()).isEmpty())
-            boite->setText(QStringLiteral(" "));
+    reglages_imprimante r = reglages();
+    ::efface_textes(r);
+    montre(r);
 }
 
 void Form1::applique_preset(int colonne)
@@ -663,14 +660,10 @@ void Form1::Command5_Click() { clic_preset(3); }
 
 void Form1::remplit_pour_trouvee()
 {
-    applique_preset(m_trouvee.preset);
-    // What the search found stays: the port, the speed, the USB box.
-    if (m_trouvee.usb) {
-        Check2->setChecked(true);
-    } else {
-        Option1.at(m_trouvee.numero)->setChecked(true);
-        Text6.at(0)->setText(QString::number(m_trouvee.vitesse));
-    }
+    reglages_imprimante r = reglages();
+    ::applique_preset(r, m_trouvee.preset);
+    applique_trouvee(r, m_trouvee);
+    montre(r);
     etat(QStringLiteral("Réglages de « %1 » remplis, avec %2 trouvé(s) par la recherche ; « Valider » les enregistre.")
              .arg(QString::fromUtf8(titres_presets[size_t(m_trouvee.preset)]),
                   m_trouvee.usb ? QStringLiteral("l'imprimante USB") : QStringLiteral("le port et la vitesse")));

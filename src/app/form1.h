@@ -31,8 +31,9 @@ public:
     explicit Form1(QWidget *parent = nullptr);
 
     void Form_Load();
-    // The parameter file of the working folder: opened, read into the window, said in the status line.
-    void charge_fichier();
+    // The parameter file of the working folder: opened, read into the window, said in the status
+    // line. False when it could not be opened.
+    bool charge_fichier();
     // Works on another till's folder from now on, and remembers it for this user.
     void change_dossier(const QString &dossier);
 

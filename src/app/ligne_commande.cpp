@@ -377,14 +377,7 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
                           .arg(QString::fromUtf8(titres_presets[size_t(b.preset)]), noms_modeles[b.preset]);
         if (d.modele_auto && b.preset >= 0)
             applique_preset(r, b.preset);
-        // What was found stays, whatever the preset says.
-        if (b.usb) {
-            r.usb = true;
-        } else {
-            r.port_choisi = b.numero;
-            num_port = qint16(b.numero);
-            r.textes[QStringLiteral("Text6(0)")] = QString::number(b.vitesse);
-        }
+        applique_trouvee(r, b);
     }
     if (d.afficher)
         affiche(r, sortie);

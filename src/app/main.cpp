@@ -19,6 +19,15 @@
 
 namespace {
 
+// The arguments as the system gave them: a folder's name need not be valid text.
+QList<QByteArray> arguments_bruts(int argc, char *argv[])
+{
+    QList<QByteArray> bruts;
+    for (int i = 0; i < argc; ++i)
+        bruts << QByteArray(argv[i]);
+    return bruts;
+}
+
 // Over ssh or on a console: no screen the window could show on. Checked before Qt looks for one,
 // which would abort with its own English words.
 bool ecran_disponible()
@@ -45,10 +54,7 @@ std::optional<int> actions(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     demarre_coeur();
     QTextStream sortie(stdout), erreurs(stderr);
-    QList<QByteArray> bruts;
-    for (int i = 0; i < argc; ++i)
-        bruts << QByteArray(argv[i]);
-    const demande_ligne_commande d = analyse_ligne_commande(QCoreApplication::arguments(), bruts);
+    const demande_ligne_commande d = analyse_ligne_commande(QCoreApplication::arguments(), arguments_bruts(argc, argv));
     switch (d.quoi) {
     case demande_ligne_commande::genre::erreur:
         erreurs << d.erreur << "\n";
@@ -81,10 +87,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     demarre_application();
 
-    QList<QByteArray> bruts;
-    for (int i = 0; i < argc; ++i)
-        bruts << QByteArray(argv[i]);
-    const demande_ligne_commande d = analyse_ligne_commande(QApplication::arguments(), bruts);
+    const demande_ligne_commande d = analyse_ligne_commande(QApplication::arguments(), arguments_bruts(argc, argv));
     if (d.quoi == demande_ligne_commande::genre::erreur) {
         QTextStream(stderr) << d.erreur << "\n";
         return sortie_usage;

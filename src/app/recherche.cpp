@@ -2,7 +2,9 @@
 
 #include "commun/echec.h"
 #include "commun/plateforme.h"
+#include "param/fichier_param.h"
 #include "param/presets.h"
+#include "param/reglages.h"
 #include "printing/identite.h"
 #include "printing/mscomm.h"
 #include "printing/ports.h"
@@ -78,6 +80,17 @@ bilan_recherche recherche_imprimante(const std::function<void(const QString &)> 
                   .arg(numero).arg(trouvee->peripherique).arg(trouvee->vitesse).arg(trouvee->identite.texte(), trouvee->etat, associe);
     b.erreur = trouvee->etat != QStringLiteral("prête");
     return b;
+}
+
+void applique_trouvee(reglages_imprimante &r, const bilan_recherche &b)
+{
+    if (b.usb) {
+        r.usb = true;
+        return;
+    }
+    r.port_choisi = b.numero;
+    num_port = qint16(b.numero);
+    r.textes[QStringLiteral("Text6(0)")] = QString::number(b.vitesse);
 }
 
 int delai_recherche = 300;

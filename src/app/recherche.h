@@ -20,6 +20,11 @@ struct bilan_recherche
     int preset = -1;      // the preset nearest to the printer found, -1 for none
 };
 
+struct reglages_imprimante;
+// What a search found, kept in the settings whatever a preset says: the USB box, or the Com and the
+// speed the printer answered at (and num_port, as a print on that Com would leave it).
+void applique_trouvee(reglages_imprimante &r, const bilan_recherche &b);
+
 // How long a port may take to answer a status request, in ms.
 extern int delai_recherche;
 

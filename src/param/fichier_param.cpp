@@ -181,9 +181,11 @@ QFile &fichier_pour_ecrire(int n)
 
 } // namespace
 
-void ecrit_enr(int n)
+namespace {
+
+// enr_param as record n of a file known to be writable.
+void ecrit_entier(QFile &f, int n)
 {
-    QFile &f = fichier_pour_ecrire(n);
     ++compteurs.ecritures;
     const qint64 position = qint64(n - 1) * longueur_enr;
     QByteArray a_ecrire = enr_param.leftJustified(longueur_enr, ' ', true);
@@ -208,14 +210,19 @@ void ecrit_enr(int n)
     echec_es(n, "Écriture", b.raison, b.genre);
 }
 
+} // namespace
+
+void ecrit_enr(int n)
+{
+    ecrit_entier(fichier_pour_ecrire(n), n);
+}
+
 void ecrit_positions(int n, int position, int largeur)
 {
-    if (position == 1 && largeur == longueur_enr)
-        return ecrit_enr(n);
     QFile &f = fichier_pour_ecrire(n);
     const qint64 debut = qint64(n - 1) * longueur_enr;
-    if (f.size() < debut + longueur_enr)
-        return ecrit_enr(n);
+    if ((position == 1 && largeur == longueur_enr) || f.size() < debut + longueur_enr)
+        return ecrit_entier(f, n);
     ++compteurs.ecritures;
     const QByteArray octets = enr_param.leftJustified(longueur_enr, ' ', true).mid(position - 1, largeur);
     const bilan_es b = ecrit_a(f, debut + position - 1, octets);

@@ -133,10 +133,15 @@ void sauve_reglages(const reglages_imprimante &r, const std::function<void()> &r
     }
 }
 
-void applique_preset(reglages_imprimante &r, int colonne)
+void efface_textes(reglages_imprimante &r)
 {
     for (auto &[nom, texte] : r.textes)
         texte = QStringLiteral(" ");
+}
+
+void applique_preset(reglages_imprimante &r, int colonne)
+{
+    efface_textes(r);
     for (const ligne_preset &ligne : table_presets) {
         const char *valeur = ligne.valeurs[size_t(colonne)];
         if (!valeur)

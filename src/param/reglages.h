@@ -43,5 +43,7 @@ void charge_reglages(reglages_imprimante &r);
 // respire is called where the design lets the window breathe.
 void sauve_reglages(const reglages_imprimante &r, const std::function<void()> &respire = {});
 
+// Every box blanked (a space in each), as a preset starts.
+void efface_textes(reglages_imprimante &r);
 // One of the four presets (0 to 3, the buttons' order): every box blanked, then the model's values.
 void applique_preset(reglages_imprimante &r, int colonne);

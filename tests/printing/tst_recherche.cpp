@@ -149,6 +149,22 @@ bool demandes_puis_identite(const QByteArray &recu)
     return recu.endsWith(gs_i) && !recu.chopped(gs_i.size()).contains("\x1dI");
 }
 
+// The program run on the command line, the fake printers answering meanwhile from their threads.
+struct execution
+{
+    int code;
+    QString sortie, erreurs;
+};
+execution lance(const QStringList &arguments, const QString &dossier)
+{
+    QProcess p;
+    p.setWorkingDirectory(dossier);
+    p.start(PROGRAMME, arguments);
+    if (!p.waitForFinished(60000))
+        return {-1, {}, QStringLiteral("délai dépassé")};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
 std::unique_ptr<port_serie> port_reel()
 {
     return std::make_unique<MSComm>();
@@ -423,13 +439,9 @@ private slots:
         d.ecrit_param({});
         pseudo_terminal imprimante(1);
         imprimante_factice f(imprimante, 19200, "\x12\x12\x12", identite_gs_i("EPSON", "TM-T88V"));
-        QProcess p;
-        p.setWorkingDirectory(d.chemin("."));
-        p.start(PROGRAMME, {"--rechercher", "--valider"});
-        QVERIFY(p.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 60000); // the printer answers meanwhile
-        QCOMPARE(p.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()),
+        const execution p = lance({"--rechercher", "--valider"}, d.chemin("."));
+        QCOMPARE(p.code, 0);
+        QCOMPARE(p.sortie,
                  QString("Imprimante trouvée sur Com 1 (%1) à 19200 bauds : EPSON TM-T88V, prête.\n"
                          "Modèle conseillé : « Imprimante Standard Compatible EPSON » (--modele auto ou --modele epson).\n")
                      .arg(imprimante.esclave()));
@@ -444,15 +456,11 @@ private slots:
         d.ecrit_param({});
         pseudo_terminal imprimante(1);
         imprimante_factice f(imprimante, 9600, QByteArray("\x12\x32\x72"), identite_gs_i("EPSON", "TM-T20II"));
-        QProcess p;
-        p.setWorkingDirectory(d.chemin("."));
-        p.start(PROGRAMME, {"--rechercher", "--modele", "auto", "--imprimer"});
-        QVERIFY(p.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 60000); // the printer answers meanwhile
-        QCOMPARE(p.exitCode(), 1);
-        QVERIFY(QString::fromUtf8(p.readAllStandardOutput())
-                    .startsWith(QString("Imprimante trouvée sur Com 1 (%1) à 9600 bauds : EPSON TM-T20II, plus de papier.\n").arg(imprimante.esclave())));
-        QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+        const execution p = lance({"--rechercher", "--modele", "auto", "--imprimer"}, d.chemin("."));
+        QCOMPARE(p.code, 1);
+        QVERIFY(p.sortie.startsWith(QString("Imprimante trouvée sur Com 1 (%1) à 9600 bauds : EPSON TM-T20II, plus de papier.\n")
+                                        .arg(imprimante.esclave())));
+        QCOMPARE(p.erreurs,
                  QString("Ticket de test envoyé sur Com 1 (%1) ; l'imprimante signale : plus de papier.\n").arg(imprimante.esclave()));
         QVERIFY(f.recu().contains(QByteArray("\x1b@")));                  // the ticket
         QVERIFY(f.recu().endsWith(QByteArray("\x10\x04\x01\x10\x04\x02\x10\x04\x04"))); // then the state
