@@ -1,6 +1,7 @@
 #include "app/ligne_commande.h"
 #include "app/recherche.h"
 
+#include "commun/cp1252.h"
 #include "commun/echec.h"
 #include "commun/plateforme.h"
 #include "param/champs.h"
@@ -19,6 +20,7 @@
 #include <QTextStream>
 
 #include <array>
+#include <map>
 
 namespace {
 
@@ -29,7 +31,7 @@ struct option_cli
     QString aide;
 };
 
-const std::array<option_cli, 20> options = {{
+const std::array<option_cli, 21> options = {{
     {{"h", "help", "aide"}, {}, "Affiche cette aide."},
     {{"v", "version"}, {}, "Affiche la version."},
     {{"afficher"}, {}, "Affiche les réglages de l'imprimante lus dans le fichier, un par ligne."},
@@ -47,6 +49,7 @@ const std::array<option_cli, 20> options = {{
     {{"rechercher"}, {}, "Cherche l'imprimante sur chaque port série (demande d'état ESC/POS) et prend son port et sa vitesse."},
     {{"valider"}, {}, "Enregistre les réglages dans le fichier, comme « Valider »."},
     {{"imprimer"}, {}, "Imprime le ticket de test ; le résultat s'affiche sur la sortie d'erreur."},
+    {{"a-blanc"}, {}, "Avec --valider ou --imprimante-branchee : dit ce qui changerait dans le fichier, avant et après, sans rien écrire."},
     {{"imprimante-branchee"}, "oui|non", "Réponse à « une imprimante de caisse est-elle branchée ? », enregistrée pour Orvalis."},
     {{"ticket-a-chaque-vente"}, "oui|non", "Réponse à « imprimer un ticket à chaque vente ? » (avec --imprimante-branchee oui)."},
     {{}, {}, {}},
@@ -160,6 +163,50 @@ QStringList messages_regroupes(const QStringList &messages)
     }
     return lignes;
 }
+
+// A record as a person compares it: its 20 bytes as text, between guillemets, a byte that is not
+// printable as \xNN.
+QString enr_lisible(const QByteArray &enr)
+{
+    QString t;
+    for (const char c : enr) {
+        const auto u = uchar(c);
+        t += u < 0x20 || u == 0x7f ? QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0')) : depuis_cp1252(QByteArray(1, c));
+    }
+    return QStringLiteral("«%1»").arg(t);
+}
+
+// What a request's writes changed, or would: the records in the order of their numbers, each
+// with its bytes before and after, as a diff reads.
+struct changements
+{
+    std::map<int, QByteArray> avant, apres;
+
+    void ajoute(const std::vector<ecriture_enr> &prevues)
+    {
+        for (const ecriture_enr &e : prevues) {
+            if (!e.change())
+                continue;
+            avant.try_emplace(e.enr, e.avant);
+            apres[e.enr] = e.apres;
+        }
+    }
+    // One stable line, then the records before (-) and after (+).
+    QString texte(bool a_blanc) const
+    {
+        if (apres.empty())
+            return QStringLiteral("Réglages inchangés\n");
+        QStringList numeros;
+        for (const auto &[enr, octets] : apres)
+            numeros << QString::number(enr);
+        QString t = (a_blanc ? QStringLiteral("Réglages à modifier : enregistrements %1 (à blanc : rien n'est écrit)\n")
+                             : QStringLiteral("Réglages modifiés : enregistrements %1\n"))
+                        .arg(numeros.join(QStringLiteral(", ")));
+        for (const auto &[enr, octets] : apres)
+            t += QStringLiteral("- %1 %2\n+ %1 %3\n").arg(enr).arg(enr_lisible(avant.at(enr)), enr_lisible(octets));
+        return t;
+    }
+};
 
 } // namespace
 
@@ -307,6 +354,11 @@ demande_ligne_commande analyse_ligne_commande(const QStringList &arguments, cons
     d.rechercher = p.isSet("rechercher");
     d.valider = p.isSet("valider");
     d.imprimer = p.isSet("imprimer");
+    d.a_blanc = p.isSet("a-blanc");
+    if (d.a_blanc && !d.valider && !d.imprimante_branchee)
+        return refus(QStringLiteral("--a-blanc va avec --valider ou --imprimante-branchee : il dit ce qu'ils changeraient."));
+    if (d.a_blanc && d.imprimer)
+        return refus(QStringLiteral("--a-blanc n'écrit rien et n'imprime rien : retirez --imprimer."));
     const bool action = d.afficher || d.rechercher || d.valider || d.imprimer || d.imprimante_branchee;
     const bool reglage = d.modele || d.modele_auto || d.port || d.usb || d.vitesse || d.parite || d.bits || d.stop || d.accents || d.marge
                          || d.avance || d.coupe;
@@ -328,7 +380,7 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
     if (!d.dossier.isEmpty() && !va_dans_dossier(d.dossier_brut))
         return echoue(QStringLiteral("Impossible d'aller dans le dossier %1.").arg(d.dossier));
     // Reading creates nothing: without a parameter file, only a request that writes makes one.
-    const bool ecrit = d.valider || d.imprimante_branchee.has_value();
+    const bool ecrit = (d.valider || d.imprimante_branchee.has_value()) && !d.a_blanc;
     if (!ecrit && !QFileInfo::exists(nom_fichier_param)) {
         if (d.afficher)
             return echoue(QStringLiteral("Pas de fichier %1 dans %2 : rien à afficher (--valider le crée).")
@@ -382,13 +434,44 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
     if (d.afficher)
         affiche(r, sortie);
     sortie.flush();
+    // Only the records that differ are written, so that a second run on a till already set
+    // changes nothing and says so. A dry run reads through what the writes before it would leave.
+    changements faits;
+    std::map<int, QByteArray> prevus;
+    const bool fichier_la = QFileInfo::exists(nom_fichier_param);
+    const lecture_enr lit = [&](int n) {
+        if (const auto it = prevus.find(n); it != prevus.end())
+            return it->second;
+        return fichier_la ? lit_sur_disque(n) : QByteArray(longueur_enr, ' ');
+    };
+    const auto applique = [&](const std::vector<ecriture_enr> &prevues) {
+        for (const ecriture_enr &e : prevues) {
+            if (d.a_blanc)
+                prevus[e.enr] = e.apres;
+            else if (e.change())
+                ecrit_prevue(e);
+            faits.ajoute({e});
+        }
+    };
+    bool deja_dit = false;
+    const auto dit_changements = [&] {
+        if (!deja_dit && (d.valider || d.imprimante_branchee))
+            sortie << faits.texte(d.a_blanc);
+        deja_dit = true;
+        sortie.flush();
+    };
+    const auto echoue_apres_ecritures = [&](const QString &texte) {
+        dit_changements();
+        return echoue(texte);
+    };
     if (d.valider) {
         try {
-            sauve_reglages(r);
+            applique(prevoit_reglages(r, lit));
         } catch (const echec &e) {
-            return echoue(QStringLiteral("Le parametrage n'a pas pu être enregistré dans %1.\n%2").arg(nom_fichier_param, e.texte()));
+            return echoue_apres_ecritures(QStringLiteral("Le parametrage n'a pas pu être enregistré dans %1.\n%2").arg(nom_fichier_param, e.texte()));
         }
-        erreurs << QStringLiteral("Parametrage enregistré dans %1.\n").arg(QFileInfo(nom_fichier_param).absoluteFilePath());
+        if (!d.a_blanc)
+            erreurs << QStringLiteral("Parametrage enregistré dans %1.\n").arg(QFileInfo(nom_fichier_param).absoluteFilePath());
     }
     if (d.imprimer) {
         QStringList messages;
@@ -404,14 +487,14 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
             erreurs << ligne << "\n";
         if (!bilan.complet) {
             const QString raison = bilan.raison.section(u'\n', 0, 0);
-            return echoue(bilan.octets == 0 ? QStringLiteral("Ticket de test non envoyé, rien n'est sorti : %1").arg(raison)
+            return echoue_apres_ecritures(bilan.octets == 0 ? QStringLiteral("Ticket de test non envoyé, rien n'est sorti : %1").arg(raison)
                                             : QStringLiteral("Ticket de test sorti en partie (%1 octets) : %2").arg(bilan.octets).arg(raison));
         }
         if (!bilan.etat_imprimante.isEmpty()) {
             const QString dit = QStringLiteral("Ticket de test envoyé sur Com %1 (%2) ; l'imprimante signale : %3.")
                                     .arg(num_port).arg(chemin_port(num_port), bilan.etat_imprimante);
             if (bilan.etat_imprimante != QStringLiteral("prête"))
-                return echoue(dit);
+                return echoue_apres_ecritures(dit);
             erreurs << dit << "\n";
         } else {
             erreurs << (r.usb ? QStringLiteral("Ticket de test envoyé à l'imprimante USB.\n")
@@ -420,11 +503,12 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
     }
     if (d.imprimante_branchee) {
         try {
-            ecrit_reponses_sortie(*d.imprimante_branchee, r.usb, d.ticket_a_chaque_vente.value_or(false));
+            applique(prevoit_reponses_sortie(*d.imprimante_branchee, r.usb, d.ticket_a_chaque_vente.value_or(false), lit));
         } catch (const echec &e) {
-            return echoue(QStringLiteral("Les réponses n'ont pas pu être enregistrées dans %1.\n%2").arg(nom_fichier_param, e.texte()));
+            return echoue_apres_ecritures(QStringLiteral("Les réponses n'ont pas pu être enregistrées dans %1.\n%2").arg(nom_fichier_param, e.texte()));
         }
     }
+    dit_changements();
     erreurs.flush();
     ferme_tout();
     return sortie_ok;

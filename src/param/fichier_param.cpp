@@ -230,6 +230,18 @@ void ecrit_positions(int n, int position, int largeur)
         echec_es(n, "Écriture", b.raison, b.genre);
 }
 
+void ecrit_prevue(const ecriture_enr &e)
+{
+    enr_param = e.apres;
+    ecrit_positions(e.enr, e.position, e.largeur);
+}
+
+QByteArray lit_sur_disque(int n)
+{
+    lit_enr(n);
+    return enr_param;
+}
+
 void ferme_tout()
 {
     fichier.reset();

@@ -27,6 +27,21 @@ void ecrit_enr(int n);
 // positioned write, the record's other bytes left to Orvalis. A record that the file does not yet
 // hold whole is written whole instead, so that the file never ends in a torn record. Throws echec.
 void ecrit_positions(int n, int position, int largeur);
+// One record as a write would leave it: the positions the program owns in it (from 1), and its
+// 20 bytes as read and as they would be after. Lets a request say what it changes, or would.
+struct ecriture_enr
+{
+    int enr = 0;
+    int position = 1, largeur = longueur_enr;
+    QByteArray avant, apres;
+
+    bool change() const { return avant.mid(position - 1, largeur) != apres.mid(position - 1, largeur); }
+};
+// Writes apres's owned positions, as ecrit_positions does. Throws echec.
+void ecrit_prevue(const ecriture_enr &e);
+// Record n as it is on disk now (lit_enr). Throws echec.
+QByteArray lit_sur_disque(int n);
+
 // Closes the parameter file; done just before the program ends.
 void ferme_tout();
 

@@ -101,36 +101,60 @@ void charge_reglages(reglages_imprimante &r)
     }
 }
 
+namespace {
+
+// Whether a save reads the record before writing it: the rows that keep bytes of the record
+// (Orvalis' positions, the port's neighbours) or that the design reads first.
+bool lu_avant(codage code)
+{
+    return code == codage::codes_sep || code == codage::codes_packes || code == codage::port;
+}
+
+// The record a save leaves, from the record as read (spaces when the save does not read it).
+QByteArray enr_sauve(const champ_carte &c, const reglages_imprimante &r, const QByteArray &lu)
+{
+    switch (c.code) {
+    case codage::codes_sep:
+        return ecrit_codes_sep(r.rangee(c));
+    case codage::codes_packes:
+        return ecrit_codes_packes(lu, r.rangee(c));
+    case codage::serie:
+        return ecrit_serie(r.rangee(c));
+    case codage::texte:
+        return enr_texte(sans_espaces(r.rangee(c).value(0)));
+    case codage::port:
+        return ecrit_port(lu, num_port);
+    case codage::accents:
+        return ecrit_accents(r.texte_accents());
+    }
+    return lu;
+}
+
+} // namespace
+
 void sauve_reglages(const reglages_imprimante &r, const std::function<void()> &respire)
 {
     for (const champ_carte &c : carte_enregistrements()) {
-        switch (c.code) {
-        case codage::codes_sep:
+        QByteArray lu(longueur_enr, ' ');
+        if (lu_avant(c.code)) {
             lit_enr(c.enr);
-            enr_param = ecrit_codes_sep(r.rangee(c));
-            break;
-        case codage::codes_packes:
-            lit_enr(c.enr);
-            enr_param = ecrit_codes_packes(enr_param, r.rangee(c));
-            break;
-        case codage::serie:
-            enr_param = ecrit_serie(r.rangee(c));
-            break;
-        case codage::texte:
-            enr_entier(sans_espaces(r.rangee(c).value(0)));
-            break;
-        case codage::port:
-            lit_enr(c.enr);
-            enr_param = ecrit_port(enr_param, num_port);
-            break;
-        case codage::accents:
-            enr_param = ecrit_accents(r.texte_accents());
-            break;
+            lu = enr_param;
         }
+        enr_param = enr_sauve(c, r, lu);
         ecrit_positions(c.enr, c.position, c.largeur);
         if (c.respire_apres && respire)
             respire();
     }
+}
+
+std::vector<ecriture_enr> prevoit_reglages(const reglages_imprimante &r, const lecture_enr &lit)
+{
+    std::vector<ecriture_enr> prevues;
+    for (const champ_carte &c : carte_enregistrements()) {
+        const QByteArray avant = lit(c.enr);
+        prevues.push_back({c.enr, c.position, c.largeur, avant, enr_sauve(c, r, avant)});
+    }
+    return prevues;
 }
 
 void efface_textes(reglages_imprimante &r)

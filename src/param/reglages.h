@@ -1,12 +1,14 @@
 #pragma once
 
 #include "param/carte.h"
+#include "param/fichier_param.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <map>
+#include <vector>
 
 // What the window shows of the printer, as a value: each text box's text by its designed name
 // ("Text2(0)", "Text1"), so that the leading-number rules and the encodings apply to exactly
@@ -42,6 +44,12 @@ void charge_reglages(reglages_imprimante &r);
 // takes num_port, not the selected button. A failure throws echec; what was written stays.
 // respire is called where the design lets the window breathe.
 void sauve_reglages(const reglages_imprimante &r, const std::function<void()> &respire = {});
+
+// Reads record n: from the file, or from what earlier planned writes would leave.
+using lecture_enr = std::function<QByteArray(int)>;
+// What sauve_reglages would write, record by record in its order, from the records lit gives;
+// writes nothing. The port field takes num_port, as the save does.
+std::vector<ecriture_enr> prevoit_reglages(const reglages_imprimante &r, const lecture_enr &lit);
 
 // Every box blanked (a space in each), as a preset starts.
 void efface_textes(reglages_imprimante &r);

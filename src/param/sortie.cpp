@@ -2,26 +2,31 @@
 #include "param/champs.h"
 #include "param/fichier_param.h"
 
+std::vector<ecriture_enr> prevoit_reponses_sortie(bool imprimante_branchee, bool usb, bool ticket_a_chaque_vente,
+                                                  const std::function<QByteArray(int)> &lit)
+{
+    std::vector<ecriture_enr> prevues;
+    const auto entier = [&](int enr, const QByteArray &apres) { prevues.push_back({enr, 1, longueur_enr, lit(enr), apres}); };
+    if (!imprimante_branchee) {
+        entier(enr_ticket_vente, enr_texte(QStringLiteral("0")));
+        entier(enr_port, enr_port_sortie(QStringLiteral("00"), num_port));
+        entier(enr_usb, enr_texte(QStringLiteral(" ")));
+        return prevues;
+    }
+    if (!usb)
+        entier(enr_port, enr_port_sortie(QStringLiteral("01"), num_port));
+    else
+        entier(enr_usb, enr_texte(QStringLiteral("-1")));
+    entier(enr_ticket_vente, enr_texte(ticket_a_chaque_vente ? QStringLiteral("-1") : QStringLiteral("0")));
+    return prevues;
+}
+
 void ecrit_reponses_sortie(bool imprimante_branchee, bool usb, bool ticket_a_chaque_vente)
 {
-    if (!imprimante_branchee) {
-        enr_entier(QStringLiteral("0"));
-        ecrit_enr(enr_ticket_vente);
-        enr_param = enr_port_sortie(QStringLiteral("00"), num_port);
-        ecrit_enr(enr_port);
-        enr_entier(QStringLiteral(" "));
-        ecrit_enr(enr_usb);
-        return;
-    }
-    if (!usb) {
-        enr_param = enr_port_sortie(QStringLiteral("01"), num_port);
-        ecrit_enr(enr_port);
-    } else {
-        enr_entier(QStringLiteral("-1"));
-        ecrit_enr(enr_usb);
-    }
-    enr_entier(ticket_a_chaque_vente ? QStringLiteral("-1") : QStringLiteral("0"));
-    ecrit_enr(enr_ticket_vente);
+    // Each record is written whole: what it held before does not matter.
+    const auto rien = [](int) { return QByteArray(longueur_enr, ' '); };
+    for (const ecriture_enr &e : prevoit_reponses_sortie(imprimante_branchee, usb, ticket_a_chaque_vente, rien))
+        ecrit_prevue(e);
 }
 
 reponses_sortie lit_reponses_sortie(const QByteArray &enr_20, const QByteArray &enr_70, const QByteArray &enr_81)

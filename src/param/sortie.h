@@ -3,10 +3,18 @@
 #include <QByteArray>
 #include <QString>
 
+#include "param/fichier_param.h"
+
+#include <functional>
+#include <vector>
+
 // What the leave questions write for Orvalis: whether a receipt printer is connected (on the
 // serial port num_port, or on USB) and whether a ticket prints at each sale. Records 20, 70
 // and 81; a failure throws echec naming the record, and those written before stay written.
 void ecrit_reponses_sortie(bool imprimante_branchee, bool usb, bool ticket_a_chaque_vente);
+// The same writes, in the same order, planned from the records lit gives; writes nothing.
+std::vector<ecriture_enr> prevoit_reponses_sortie(bool imprimante_branchee, bool usb, bool ticket_a_chaque_vente,
+                                                  const std::function<QByteArray(int)> &lit);
 
 // The answers given on leaving, as --afficher reads them back from records 20, 70 and 81:
 // "oui, sur Com 3", "oui, USB", "non", or that nobody has answered yet.

@@ -1,5 +1,6 @@
 #include "aides/octets.h"
 #include "app/form1.h"
+#include "app/ligne_commande.h"
 
 #include "aides/crochet.h"
 #include "aides/dossier_temporaire.h"
@@ -49,6 +50,18 @@ resultat lance(const QStringList &arguments, const QString &dossier, const QStri
             QString::fromUtf8(p.readAllStandardError()).section('\n', 0, 0), QString::fromUtf8(p.readAllStandardOutput())};
 }
 
+// The actions run in this process, so that the file's writes are counted; the code and what
+// went to stderr when it is not 0, stdout otherwise.
+QString execute_ici(const QStringList &arguments, long &ecritures)
+{
+    QString sortie, erreurs;
+    QTextStream s(&sortie), e(&erreurs);
+    const long depart = compteurs.ecritures;
+    const int code = execute_actions(analyse_ligne_commande(QStringList{"imprimante_ticket"} + arguments), s, e);
+    ecritures = compteurs.ecritures - depart;
+    return code == 0 ? sortie : QStringLiteral("code %1 : %2").arg(code).arg(erreurs);
+}
+
 } // namespace
 
 class tst_ligne_commande : public QObject
@@ -83,6 +96,12 @@ private slots:
         QTest::newRow("branchee sans vente") << QStringList{"--imprimante-branchee", "oui"} << 2
                                              << "Avec --imprimante-branchee oui, dites aussi --ticket-a-chaque-vente oui ou non." << false;
         QTest::newRow("deux dossiers") << QStringList{"--afficher", ".", "."} << 2 << "Un seul dossier à la fois : ., .." << false;
+        QTest::newRow("a blanc sans ecriture") << QStringList{"--a-blanc", "--afficher"} << 2
+                                               << "--a-blanc va avec --valider ou --imprimante-branchee : il dit ce qu'ils changeraient." << false;
+        QTest::newRow("a blanc et ticket") << QStringList{"--a-blanc", "--valider", "--imprimer"} << 2
+                                           << "--a-blanc n'écrit rien et n'imprime rien : retirez --imprimer." << false;
+        QTest::newRow("a blanc") << QStringList{"--modele", "epson", "--valider", "--imprimante-branchee", "non", "--a-blanc"} << 0 << ""
+                                 << false;
         QTest::newRow("valider") << QStringList{"--marge", "3", "--valider"} << 0 << "Parametrage enregistré dans " << true;
         QTest::newRow("sans imprimante") << QStringList{"--imprimante-branchee", "non"} << 0 << "" << true;
     }
@@ -98,6 +117,58 @@ private slots:
         QVERIFY2(erreur.isEmpty() ? r.premiere_ligne.isEmpty() : r.premiere_ligne.startsWith(erreur), qPrintable(r.premiere_ligne));
         QFETCH(bool, change);
         QCOMPARE(d.lit_param() != avant, change);
+    }
+
+    // A request says on stdout what it changed, writes only the records that differ, and a dry
+    // run reads through what the writes before it would leave.
+    void ecrit_seulement_ce_qui_change_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("premier");  // the first run's stdout, down to its first record
+        QTest::addColumn<QString>("second");   // the same request again
+        const QStringList epson = {"--modele", "epson", "--port", "2", "--valider"};
+        QTest::newRow("valider") << epson << "Réglages modifiés : enregistrements 19, 22, 24, 27, 97, 98, 99, 691, 692, 693, 694\n- 19 «9                   »\n"
+                                    "+ 19 «4                   »\n"
+                                 << "Réglages inchangés\n";
+        QTest::newRow("reponses") << QStringList{"--port", "5", "--imprimante-branchee", "oui", "--ticket-a-chaque-vente", "non"}
+                                  << "Réglages modifiés : enregistrements 20, 70\n- 20 «####################»\n+ 20 «0                   »\n"
+                                     "- 70 «XY 2 ABCDEFGHIJKLMNO»\n+ 70 «01 5                »\n"
+                                  << "Réglages inchangés\n";
+        QTest::newRow("a blanc") << QStringList{"--port", "5", "--valider", "--imprimante-branchee", "non", "--a-blanc"}
+                                 << "Réglages à modifier : enregistrements 20, 24, 27, 70, 81 (à blanc : rien n'est écrit)\n"
+                                    "- 20 «####################»\n+ 20 «0                   »\n"
+                                 << "Réglages à modifier : enregistrements";
+    }
+    void ecrit_seulement_ce_qui_change()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, premier);
+        QFETCH(QString, second);
+        dossier_temporaire d;
+        d.ecrit_param(fixture());
+        const QByteArray avant = d.lit_param();
+        const bool a_blanc = arguments.contains("--a-blanc");
+
+        long ecritures = 0;
+        const QString sortie = execute_ici(arguments, ecritures);
+        QVERIFY2(sortie.startsWith(premier), qPrintable(sortie));
+        QCOMPARE(ecritures == 0, a_blanc);
+        QCOMPARE(d.lit_param() == avant, a_blanc);
+        const QByteArray apres = d.lit_param();
+        const QString encore = execute_ici(arguments, ecritures);
+        QVERIFY2(encore.startsWith(second), qPrintable(encore));
+        QCOMPARE(ecritures, 0L);
+        QCOMPARE(d.lit_param(), apres);
+    }
+
+    // A dry run in a folder without the file creates nothing.
+    void a_blanc_ne_cree_rien()
+    {
+        dossier_temporaire d;
+        long ecritures = 0;
+        const QString sortie = execute_ici({"--modele", "epson", "--valider", "--a-blanc"}, ecritures);
+        QVERIFY2(sortie.startsWith("Réglages à modifier : enregistrements 19, 22, 24, 27, 70, 84, 97, 99, 691, 692, 693, 694 "), qPrintable(sortie));
+        QVERIFY(!QFile::exists(d.chemin("w_cai020.wdo")));
     }
 
     void aide_et_version_sans_fichier()
