@@ -8,6 +8,8 @@
 #include "param/fichier_param.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -44,6 +46,14 @@ int main(int argc, char *argv[])
     menu->hide();
     fenetre.Command5_Click();
     fenetre.grab().save(sortie.filePath(QStringLiteral("form1_metapace.png")));
+    // The preview and what the printer will make of its accents: wrong for METAPACE's pair, then
+    // right for EPSON's.
+    const QRect apercu = fenetre.Label1.at(0)->geometry().united(fenetre.Combo1->geometry()).adjusted(-10, -10, 10, 10);
+    fenetre.grab(apercu).save(sortie.filePath(QStringLiteral("accents_metapace.png")));
+    fenetre.Command3_Click();
+    fenetre.Combo1->setCurrentIndex(0);
+    fenetre.grab(apercu).save(sortie.filePath(QStringLiteral("accents_epson.png")));
+    fenetre.Command5_Click();
     // A code the print would refuse, flagged as it is typed.
     fenetre.Text2[1]->setText(QStringLiteral("300"));
     fenetre.Text2[1]->setFocus();

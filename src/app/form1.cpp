@@ -18,6 +18,7 @@
 #include "param/reglages.h"
 #include "param/fichier_param.h"
 #include "param/sortie.h"
+#include "printing/accents.h"
 #include "printing/impression.h"
 #include "printing/ports.h"
 
@@ -37,6 +38,7 @@
 #include <QLabel>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QInputDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -330,6 +332,14 @@ void Form1::cree_controles()
         if (const std::function<void()> faire = m_action_etat)
             faire();
     });
+    ligne_accents = etiquette(this, "ligne_accents", QString(), 12750, 4260, 2145, 1170);
+    ligne_accents->setAccessibleName(QStringLiteral("Accents sur l'imprimante"));
+    ligne_accents->setToolTip(avertissement_numerotation());
+    bouton_essai_accents = cree<QPushButton>(this, "bouton_essai_accents", 12750, 5460, 2145, 330);
+    bouton_essai_accents->setText(QStringLiteral("Essai des accents…"));
+    bouton_essai_accents->setToolTip(QStringLiteral("Imprime une ligne numérotée pour chaque table et mode à essayer, puis demande "
+                                                    "laquelle s'imprime juste et règle la fenêtre ; rien n'est enregistré avant « Valider »."));
+    connect(bouton_essai_accents, &QPushButton::clicked, this, &Form1::bouton_essai_accents_Click);
 #ifndef Q_OS_WIN
     for (auto &[k, bouton] : Option1) {
         bouton->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -392,6 +402,14 @@ void Form1::cree_controles()
             });
         }
     }
+
+    // The accent line follows the list, the USB box and the initialisation boxes.
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &Form1::actualise_accents);
+    connect(Check2, &QCheckBox::toggled, this, &Form1::actualise_accents);
+    for (const int enr : {enr_init_1, enr_init_2, enr_init_3})
+        for (const QString &nom : controles(*champ_enr(enr)))
+            connect(m_boites.at(nom), &QLineEdit::textChanged, this, &Form1::actualise_accents);
+    actualise_accents();
 
     Combo1->setAccessibleName(nom_boite(QStringLiteral("Combo1")));
     // Screen readers on Linux name a list by its label, not its accessible name: the design has
@@ -781,17 +799,9 @@ fenetre_ticket Form1::contenu_ticket() const
     return f;
 }
 
-void Form1::btc_imp_Click()
+bilan_impression Form1::imprime_en_travail(const fenetre_ticket &contenu, const QString &quoi,
+                                           bilan_impression (*imprime)(const fenetre_ticket &, poste_impression &), QString &ou)
 {
-    // The window stays responsive while the paper is fed: a second print must wait its turn.
-    if (m_impression_en_cours) {
-        QApplication::beep();
-        return;
-    }
-    if (m_recherche_en_cours) {
-        QApplication::beep();
-        return;
-    }
     // Whatever happens inside, the window comes back as it was, the keyboard on the control that
     // started the print (Qt moves it on while "Imprime" is greyed: never leave it on "Fin").
     struct impression_en_cours
@@ -813,10 +823,9 @@ void Form1::btc_imp_Click()
         }
     } garde_impression(*this);
 
-    const fenetre_ticket contenu = contenu_ticket();
     const int numero = contenu.port_choisi ? contenu.port_choisi : num_port;
-    const QString ou = contenu.usb ? QStringLiteral("l'imprimante USB") : designation_port(numero, chemin_port(numero), contenu.reglages);
-    etat(QStringLiteral("Envoi du ticket de test sur %1…").arg(ou));
+    ou = contenu.usb ? QStringLiteral("l'imprimante USB") : designation_port(numero, chemin_port(numero), contenu.reglages);
+    etat(QStringLiteral("Envoi %1 sur %2…").arg(quoi, ou));
     // A printer that has answered a status request on this port is asked again after the ticket.
     poste_impression poste{MSComm1, mode_accents, num_port, !contenu.usb && a_repondu(chemin_port(numero))};
     // The port goes to the job for the length of the print, and comes back with it.
@@ -824,10 +833,23 @@ void Form1::btc_imp_Click()
     QThread *fenetre = thread();
     execute_en_travail(
         [&] {
-            bilan = imprime_ticket(contenu, poste);
+            bilan = imprime(contenu, poste);
             MSComm1.deplace_vers(fenetre);
         },
         [this](QThread *travail) { MSComm1.deplace_vers(travail); });
+    return bilan;
+}
+
+void Form1::btc_imp_Click()
+{
+    // The window stays responsive while the paper is fed: a second print must wait its turn.
+    if (m_impression_en_cours || m_recherche_en_cours) {
+        QApplication::beep();
+        return;
+    }
+    const fenetre_ticket contenu = contenu_ticket();
+    QString ou;
+    const bilan_impression bilan = imprime_en_travail(contenu, QStringLiteral("du ticket de test"), imprime_ticket, ou);
     if (bilan.complet && !bilan.etat_imprimante.isEmpty())
         etat(QStringLiteral("Ticket envoyé sur %1 à %2 ; l'imprimante signale : %3.")
                  .arg(ou, QTime::currentTime().toString(QStringLiteral("HH:mm")), bilan.etat_imprimante),
@@ -840,4 +862,59 @@ void Form1::btc_imp_Click()
         etat(QStringLiteral("Ticket non envoyé sur %1 : %2").arg(ou, bilan.raison.section(u'\n', 0, 0)), true);
     else
         etat(QStringLiteral("Ticket envoyé en partie sur %1 (%2 octets) : %3").arg(ou).arg(bilan.octets).arg(bilan.raison.section(u'\n', 0, 0)), true);
+}
+
+// Accents
+
+void Form1::actualise_accents()
+{
+    const prevision_accents p = prevoit_accents(::contenu_ticket(reglages()));
+    if (ligne_accents->text() == p.texte)
+        return;
+    ligne_accents->setText(p.texte);
+    QPalette couleurs = ligne_accents->palette();
+    couleurs.setColor(QPalette::WindowText, p.juste ? palette().color(QPalette::WindowText) : QColor(200, 0, 0));
+    ligne_accents->setPalette(couleurs);
+    ligne_accents->setAccessibleDescription(p.texte + QStringLiteral(" ") + avertissement_numerotation());
+}
+
+void Form1::bouton_essai_accents_Click()
+{
+    if (m_impression_en_cours || m_recherche_en_cours) {
+        QApplication::beep();
+        return;
+    }
+    const fenetre_ticket contenu = contenu_ticket();
+    QString ou;
+    const bilan_impression bilan = imprime_en_travail(contenu, QStringLiteral("de l'essai des accents"), imprime_essai_accents, ou);
+    if (!bilan.complet) {
+        etat(QStringLiteral("Essai des accents non envoyé sur %1 : %2").arg(ou, bilan.raison.section(u'\n', 0, 0)), true);
+        return;
+    }
+    etat(QStringLiteral("Essai des accents envoyé sur %1%2.")
+             .arg(ou, bilan.etat_imprimante.isEmpty() ? QString() : QStringLiteral(" ; l'imprimante signale : ") + bilan.etat_imprimante),
+         !bilan.etat_imprimante.isEmpty() && bilan.etat_imprimante != QStringLiteral("prête"));
+    QStringList choix;
+    for (const ligne_essai &l : lignes_essai_accents())
+        choix << l.texte;
+    const QString aucune = QStringLiteral("aucune");
+    choix << aucune;
+    bool ok = false;
+    const QString reponse = QInputDialog::getItem(this, titre_programme, QStringLiteral("Quelle ligne s'imprime juste ?"), choix, 0, false, &ok);
+    if (!ok)
+        return;
+    if (reponse == aucune) {
+        etat(QStringLiteral("Aucune ligne juste : choisissez « %1 », ou voyez la table de caractères dans le manuel de l'imprimante.")
+                 .arg(entrees_accents().value(1)), true);
+        return;
+    }
+    reglages_imprimante r = reglages();
+    QString raison;
+    const int numero = int(choix.indexOf(reponse)) + 1;
+    if (!applique_ligne_juste(r, numero, &raison)) {
+        etat(raison, true);
+        return;
+    }
+    montre(r);
+    etat(QStringLiteral("Ligne %1 retenue : mode et table réglés dans la fenêtre ; « Valider » les enregistre.").arg(numero));
 }

@@ -3,6 +3,7 @@
 #include "printing/mscomm.h"
 #include "app/recherche.h"
 #include "param/reglages.h"
+#include "printing/impression.h"
 #include "printing/ticket.h"
 
 #include <QWidget>
@@ -55,6 +56,9 @@ public:
     QLabel *ligne_etat;
     QPushButton *bouton_recherche;
     QPushButton *bouton_dossier;
+    // Beside the preview: what the accent line will look like on paper, and the trial that settles it.
+    QLabel *ligne_accents;
+    QPushButton *bouton_essai_accents;
 
     qint16 mode_accents = 0;
 
@@ -93,6 +97,9 @@ public slots:
     void Command5_Click();
     void bouton_recherche_Click();
     void bouton_dossier_Click();
+    void bouton_essai_accents_Click();
+    // The line beside the preview, from what the window shows now.
+    void actualise_accents();
 
 protected:
     void showEvent(QShowEvent *evenement) override;
@@ -104,6 +111,10 @@ private:
     void remplit_pour_trouvee();
     void applique_preset(int colonne);
     bool question(const QString &texte);
+    // A print job on the chosen port or the USB printer, the window kept answering; quoi names it
+    // in the status line ("le ticket de test"). Where it went, for the words of its result.
+    bilan_impression imprime_en_travail(const fenetre_ticket &contenu, const QString &quoi,
+                                        bilan_impression (*imprime)(const fenetre_ticket &, poste_impression &), QString &ou);
     // The last printer the search found, since the program started.
     bilan_recherche m_trouvee;
     std::function<void()> m_action_etat;

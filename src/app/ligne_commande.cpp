@@ -9,6 +9,7 @@
 #include "param/presets.h"
 #include "param/reglages.h"
 #include "param/sortie.h"
+#include "printing/accents.h"
 #include "printing/impression.h"
 #include "printing/mscomm.h"
 #include "printing/ports.h"
@@ -31,7 +32,7 @@ struct option_cli
     QString aide;
 };
 
-const std::array<option_cli, 21> options = {{
+const std::array<option_cli, 23> options = {{
     {{"h", "help", "aide"}, {}, "Affiche cette aide."},
     {{"v", "version"}, {}, "Affiche la version."},
     {{"afficher"}, {}, "Affiche les réglages de l'imprimante lus dans le fichier, un par ligne."},
@@ -49,6 +50,8 @@ const std::array<option_cli, 21> options = {{
     {{"rechercher"}, {}, "Cherche l'imprimante sur chaque port série (demande d'état ESC/POS) et prend son port et sa vitesse."},
     {{"valider"}, {}, "Enregistre les réglages dans le fichier, comme « Valider »."},
     {{"imprimer"}, {}, "Imprime le ticket de test ; le résultat s'affiche sur la sortie d'erreur."},
+    {{"essai-accents"}, {}, "Imprime l'essai des accents (une ligne numérotée par table et mode) et liste ses lignes."},
+    {{"ligne-juste"}, "N", "La ligne N de l'essai des accents s'imprime juste : règle le mode et la table (avec --valider pour l'enregistrer)."},
     {{"a-blanc"}, {}, "Avec --valider ou --imprimante-branchee : dit ce qui changerait dans le fichier, avant et après, sans rien écrire."},
     {{"imprimante-branchee"}, "oui|non", "Réponse à « une imprimante de caisse est-elle branchée ? », enregistrée pour Orvalis."},
     {{"ticket-a-chaque-vente"}, "oui|non", "Réponse à « imprimer un ticket à chaque vente ? » (avec --imprimante-branchee oui)."},
@@ -118,6 +121,7 @@ void affiche(const reglages_imprimante &r, QTextStream &sortie)
             break;
         case codage::accents:
             ligne(QString::fromUtf8(c.nom), r.accents >= 0 ? r.texte_accents() : QStringLiteral("(aucun choix)"));
+            ligne(QStringLiteral("Prévision des accents"), prevoit_accents(contenu_ticket(r)).texte);
             break;
         case codage::port:
             break;
@@ -215,8 +219,9 @@ QString texte_aide()
     QString t = QStringLiteral("Utilisation : imprimante_ticket [OPTIONS] [DOSSIER]\n\n"
                                "Réglage et test de l'imprimante de tickets d'Orvalis. Sans action, ouvre la fenêtre sur le\n"
                                "fichier w_cai020.wdo de DOSSIER (le dossier courant sans lui). Avec une action (--rechercher,\n"
-                               "--afficher, --valider, --imprimer, --imprimante-branchee), travaille sans fenêtre ni écran :\n"
-                               "les réglages donnés s'appliquent d'abord, puis les actions dans cet ordre.\n\nOptions :\n");
+                               "--afficher, --valider, --imprimer, --essai-accents, --imprimante-branchee), travaille sans\n"
+                               "fenêtre ni écran : les réglages donnés s'appliquent d'abord, puis les actions dans cet ordre.\n\n"
+                               "Options :\n");
     for (const option_cli &o : options) {
         if (o.noms.isEmpty())
             continue;
@@ -324,6 +329,12 @@ demande_ligne_commande analyse_ligne_commande(const QStringList &arguments, cons
             return refus(QStringLiteral("Bits de stop : « %1 » n'est pas 1, 1.5 ou 2.").arg(valeur("stop")));
         d.stop = valeur("stop");
     }
+    if (p.isSet("ligne-juste")) {
+        const int nombre = int(lignes_essai_accents().size());
+        d.ligne_juste = entier_entre(valeur("ligne-juste"), 1, nombre);
+        if (!d.ligne_juste)
+            return refus(QStringLiteral("Ligne juste : « %1 » n'est pas une ligne de l'essai des accents (1 à %2).").arg(valeur("ligne-juste")).arg(nombre));
+    }
     if (p.isSet("accents")) {
         d.accents = entier_entre(valeur("accents"), 0, 2);
         if (!d.accents)
@@ -354,14 +365,15 @@ demande_ligne_commande analyse_ligne_commande(const QStringList &arguments, cons
     d.rechercher = p.isSet("rechercher");
     d.valider = p.isSet("valider");
     d.imprimer = p.isSet("imprimer");
+    d.essai_accents = p.isSet("essai-accents");
     d.a_blanc = p.isSet("a-blanc");
     if (d.a_blanc && !d.valider && !d.imprimante_branchee)
         return refus(QStringLiteral("--a-blanc va avec --valider ou --imprimante-branchee : il dit ce qu'ils changeraient."));
-    if (d.a_blanc && d.imprimer)
-        return refus(QStringLiteral("--a-blanc n'écrit rien et n'imprime rien : retirez --imprimer."));
-    const bool action = d.afficher || d.rechercher || d.valider || d.imprimer || d.imprimante_branchee;
+    if (d.a_blanc && (d.imprimer || d.essai_accents))
+        return refus(QStringLiteral("--a-blanc n'écrit rien et n'imprime rien : retirez %1.").arg(d.imprimer ? "--imprimer" : "--essai-accents"));
+    const bool action = d.afficher || d.rechercher || d.valider || d.imprimer || d.essai_accents || d.imprimante_branchee;
     const bool reglage = d.modele || d.modele_auto || d.port || d.usb || d.vitesse || d.parite || d.bits || d.stop || d.accents || d.marge
-                         || d.avance || d.coupe;
+                         || d.avance || d.coupe || d.ligne_juste;
     if (reglage && !action)
         return refus(QStringLiteral("Des réglages sans action : ajoutez --valider pour les enregistrer ou --imprimer pour les essayer."));
     if (action)
@@ -414,6 +426,14 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
         r.accents = *d.accents;
     if (d.coupe)
         r.coupe = *d.coupe;
+    if (d.ligne_juste) {
+        QString raison;
+        if (!applique_ligne_juste(r, *d.ligne_juste, &raison))
+            return echoue(raison);
+        sortie << QStringLiteral("Ligne %1 de l'essai : %2 ; %3\n")
+                      .arg(*d.ligne_juste)
+                      .arg(lignes_essai_accents()[size_t(*d.ligne_juste - 1)].texte.section(QStringLiteral(" : "), 1), prevoit_accents(contenu_ticket(r)).texte);
+    }
 
     MSComm MSComm1;
     if (d.rechercher) {
@@ -473,7 +493,8 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
         if (!d.a_blanc)
             erreurs << QStringLiteral("Parametrage enregistré dans %1.\n").arg(QFileInfo(nom_fichier_param).absoluteFilePath());
     }
-    if (d.imprimer) {
+    // A print on the chosen port: its messages, then what became of it; a code when it failed.
+    const auto imprime = [&](bilan_impression (*fonction)(const fenetre_ticket &, poste_impression &), const QString &nom) -> std::optional<int> {
         QStringList messages;
         const auto boite_fenetre = boite_message;
         boite_message = [&](const QString &texte) { messages << texte; };
@@ -481,25 +502,39 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
         // A printer that has answered a status request in this run is asked again after the ticket.
         const int numero = r.port_choisi >= 1 && r.port_choisi <= 12 ? r.port_choisi : num_port;
         poste_impression poste{MSComm1, mode_accents, num_port, !r.usb && a_repondu(chemin_port(numero))};
-        const bilan_impression bilan = imprime_ticket(contenu_ticket(r), poste);
+        const bilan_impression bilan = fonction(contenu_ticket(r), poste);
         boite_message = boite_fenetre;
         for (const QString &ligne : messages_regroupes(messages))
             erreurs << ligne << "\n";
         if (!bilan.complet) {
             const QString raison = bilan.raison.section(u'\n', 0, 0);
-            return echoue_apres_ecritures(bilan.octets == 0 ? QStringLiteral("Ticket de test non envoyé, rien n'est sorti : %1").arg(raison)
-                                            : QStringLiteral("Ticket de test sorti en partie (%1 octets) : %2").arg(bilan.octets).arg(raison));
+            return echoue_apres_ecritures(bilan.octets == 0 ? QStringLiteral("%1 non envoyé, rien n'est sorti : %2").arg(nom, raison)
+                                                            : QStringLiteral("%1 sorti en partie (%2 octets) : %3").arg(nom).arg(bilan.octets).arg(raison));
         }
         if (!bilan.etat_imprimante.isEmpty()) {
-            const QString dit = QStringLiteral("Ticket de test envoyé sur Com %1 (%2) ; l'imprimante signale : %3.")
-                                    .arg(num_port).arg(chemin_port(num_port), bilan.etat_imprimante);
+            const QString dit = QStringLiteral("%1 envoyé sur Com %2 (%3) ; l'imprimante signale : %4.")
+                                    .arg(nom).arg(num_port).arg(chemin_port(num_port), bilan.etat_imprimante);
             if (bilan.etat_imprimante != QStringLiteral("prête"))
                 return echoue_apres_ecritures(dit);
             erreurs << dit << "\n";
         } else {
-            erreurs << (r.usb ? QStringLiteral("Ticket de test envoyé à l'imprimante USB.\n")
-                              : QStringLiteral("Ticket de test envoyé sur Com %1 (%2).\n").arg(num_port).arg(chemin_port(num_port)));
+            erreurs << (r.usb ? QStringLiteral("%1 envoyé à l'imprimante USB.\n").arg(nom)
+                              : QStringLiteral("%1 envoyé sur Com %2 (%3).\n").arg(nom).arg(num_port).arg(chemin_port(num_port)));
         }
+        return std::nullopt;
+    };
+    if (d.imprimer) {
+        if (const std::optional<int> code = imprime(imprime_ticket, QStringLiteral("Ticket de test")))
+            return *code;
+        erreurs << QStringLiteral("Prévision des accents : %1\n").arg(prevoit_accents(contenu_ticket(r)).texte);
+    }
+    if (d.essai_accents) {
+        if (const std::optional<int> code = imprime(imprime_essai_accents, QStringLiteral("Essai des accents")))
+            return *code;
+        sortie << QStringLiteral("Essai des accents : quelle ligne s'imprime juste ? Dites-le par --ligne-juste N.\n");
+        for (const ligne_essai &l : lignes_essai_accents())
+            sortie << l.texte << "\n";
+        sortie.flush();
     }
     if (d.imprimante_branchee) {
         try {

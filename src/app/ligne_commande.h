@@ -27,6 +27,8 @@ struct demande_ligne_commande
     std::optional<int> accents;
     std::optional<bool> coupe;
     bool afficher = false, rechercher = false, valider = false, imprimer = false;
+    bool essai_accents = false;
+    std::optional<int> ligne_juste; // the accent trial's line that printed right
     bool a_blanc = false; // say what --valider and the answers would change, write nothing
     std::optional<bool> imprimante_branchee, ticket_a_chaque_vente;
 };

@@ -233,6 +233,11 @@ QString raison_usb_absente()
 envoi_usb imprime_usb(QByteArray &texte, bool avec_raison)
 {
     plie_usb(texte);
+    return imprime_usb_tel_quel(texte, avec_raison);
+}
+
+envoi_usb imprime_usb_tel_quel(const QByteArray &texte, bool avec_raison)
+{
     if (hors_fenetre([] { return OpenUsbPort(); }) != 1) {
         const QString message = QStringLiteral("Impossible d'ouvrir l'imprimante usb !");
         boite_message(avec_raison ? message + QStringLiteral("\n\n") + raison_usb_absente() : message);

@@ -29,11 +29,13 @@ struct envoi_usb
     QString raison; // for refuse: why, in French
 };
 
-// Sends one text: folds it in place, opens the printer, writes, closes. A printer that does not
+// Sends one text: folds it in place (plain letters), opens the printer, writes, closes. A printer that does not
 // open shows "Impossible d'ouvrir l'imprimante usb !", followed when asked by why and what to do,
 // and the text is lost (absente). A write that the library refuses or cuts short is refuse,
 // with the reason.
 envoi_usb imprime_usb(QByteArray &texte, bool avec_raison = false);
+// The same, the bytes sent as they are: texts that choose their own character table.
+envoi_usb imprime_usb_tel_quel(const QByteArray &texte, bool avec_raison = false);
 
 // Why a write was refused or cut short: WriteUSB's result, the bytes asked, the error number.
 QString raison_refus_usb(int pris, int nombre, int erreur);

@@ -1,4 +1,5 @@
 #include "printing/impression.h"
+#include "printing/accents.h"
 #include "printing/ges_usb.h"
 #include "printing/mscomm.h"
 #include "printing/piege.h"
@@ -72,6 +73,33 @@ QByteArray ligne(const fenetre_ticket &f, int indice)
     return vers_cp1252(f.lignes.value(indice));
 }
 
+// The ticket's port, opened with the ticket's line settings.
+void ouvre_port(const fenetre_ticket &f, poste_impression &poste)
+{
+    port_serie &port = poste.MSComm1;
+    if (f.port_choisi >= 1 && f.port_choisi <= 12)
+        poste.num_port = qint16(f.port_choisi);
+    essaie([&] { port.CommPort(poste.num_port); });
+    essaie([&] { port.PortOpen(true); });
+    essaie([&] { port.Settings(texte_reglages(f.reglages)); });
+}
+
+// The last byte leaves the machine at the ticket's speed before anything else touches the line;
+// then a printer that answers status says where it stands, and the port closes.
+void ferme_port(poste_impression &poste, QString &etat)
+{
+    port_serie &port = poste.MSComm1;
+    essaie([&] { port.Vide(); });
+    if (poste.demande_etat) {
+        // The ticket is out whatever this gives.
+        try {
+            etat = etat_imprimante(port).value_or(QString());
+        } catch (const echec &) {
+        }
+    }
+    essaie([&] { port.PortOpen(false); });
+}
+
 void ticket_serie(const fenetre_ticket &f, poste_impression &poste, qint64 &pris, QString &etat)
 {
     port_serie &port = poste.MSComm1;
@@ -87,11 +115,7 @@ void ticket_serie(const fenetre_ticket &f, poste_impression &poste, qint64 &pris
         });
     };
 
-    if (f.port_choisi >= 1 && f.port_choisi <= 12)
-        poste.num_port = qint16(f.port_choisi);
-    essaie([&] { port.CommPort(poste.num_port); });
-    essaie([&] { port.PortOpen(true); });
-    essaie([&] { port.Settings(texte_reglages(f.reglages)); });
+    ouvre_port(f, poste);
 
     // Each sequence goes to the port even when empty.
     initialisations(f, tel_quel);
@@ -107,16 +131,7 @@ void ticket_serie(const fenetre_ticket &f, poste_impression &poste, qint64 &pris
     plie(m + ligne_tirets + fin_ligne);
 
     fin_de_ticket(f, tel_quel);
-    // The last byte leaves the machine at the ticket's speed before anything else touches the line.
-    essaie([&] { port.Vide(); });
-    if (poste.demande_etat) {
-        // Then the printer says where it stands. The ticket is out whatever this gives.
-        try {
-            etat = etat_imprimante(port).value_or(QString());
-        } catch (const echec &) {
-        }
-    }
-    essaie([&] { port.PortOpen(false); });
+    ferme_port(poste, etat);
 }
 
 } // namespace
@@ -136,6 +151,32 @@ bilan_impression imprime_ticket(const fenetre_ticket &f, poste_impression &poste
             return test_usb(f);
         QString etat;
         ticket_serie(f, poste, pris, etat);
+        return {true, {}, pris, genre_echec::autre, etat};
+    } catch (const abandon_impression &a) {
+        poste.MSComm1.abandonne();
+        return abandonnee(a, pris);
+    }
+}
+
+bilan_impression imprime_essai_accents(const fenetre_ticket &f, poste_impression &poste)
+{
+    const QByteArray octets = ticket_essai_accents(f);
+    qint64 pris = 0;
+    try {
+        if (f.usb) {
+            verifie_arret();
+            const envoi_usb envoi = essaie([&] { return imprime_usb_tel_quel(octets, true); });
+            if (envoi.quoi == envoi_usb::absente)
+                return {false, QStringLiteral("imprimante USB absente."), 0, genre_echec::usb_absente, {}};
+            if (envoi.quoi == envoi_usb::refuse)
+                return {false, envoi.raison, envoi.pris, genre_echec::usb_refuse, {}};
+            return {true, {}, envoi.pris, genre_echec::autre, {}};
+        }
+        QString etat;
+        ouvre_port(f, poste);
+        essaie([&] { poste.MSComm1.Output(octets); });
+        pris = octets.size();
+        ferme_port(poste, etat);
         return {true, {}, pris, genre_echec::autre, etat};
     } catch (const abandon_impression &a) {
         poste.MSComm1.abandonne();

@@ -34,6 +34,11 @@ struct bilan_impression
 // and says so in one last message.
 bilan_impression imprime_ticket(const fenetre_ticket &f, poste_impression &poste);
 
+// The accent trial ticket, as one text, on the ticket's port and line settings or on the USB
+// printer (sent as it is: its lines choose their own tables). Same trap, drain and state as the
+// test print.
+bilan_impression imprime_essai_accents(const fenetre_ticket &f, poste_impression &poste);
+
 // One text to the open serial port, folded as the accent mode asks.
 void envoi_serie(QByteArray &donusb, poste_impression &poste);
 

@@ -7,6 +7,8 @@
 #include "aides/pseudo_terminal.h"
 #include "commun/plateforme.h"
 #include "param/fichier_param.h"
+#include "param/reglages.h"
+#include "printing/accents.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -95,6 +97,10 @@ private slots:
                                              << "Des réglages sans action : ajoutez --valider pour les enregistrer ou --imprimer pour les essayer." << false;
         QTest::newRow("branchee sans vente") << QStringList{"--imprimante-branchee", "oui"} << 2
                                              << "Avec --imprimante-branchee oui, dites aussi --ticket-a-chaque-vente oui ou non." << false;
+        QTest::newRow("ligne juste 8") << QStringList{"--ligne-juste", "8", "--valider"} << 2
+                                       << "Ligne juste : « 8 » n'est pas une ligne de l'essai des accents (1 à 7)." << false;
+        QTest::newRow("a blanc et essai") << QStringList{"--a-blanc", "--valider", "--essai-accents"} << 2
+                                          << "--a-blanc n'écrit rien et n'imprime rien : retirez --essai-accents." << false;
         QTest::newRow("deux dossiers") << QStringList{"--afficher", ".", "."} << 2 << "Un seul dossier à la fois : ., .." << false;
         QTest::newRow("a blanc sans ecriture") << QStringList{"--a-blanc", "--afficher"} << 2
                                                << "--a-blanc va avec --valider ou --imprimante-branchee : il dit ce qu'ils changeraient." << false;
@@ -269,6 +275,41 @@ private slots:
         ::rmdir(latin1.constData());
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
         QVERIFY(cree);
+    }
+
+    // The trial on a pseudo-terminal lists its lines; the line that printed right sets the mode
+    // and the table, recorded with --valider.
+    void essai_des_accents()
+    {
+        dossier_temporaire d;
+        d.ecrit_param(fixture());
+        pseudo_terminal pty(3);
+        reglages_imprimante epson = reglages_initiaux();
+        applique_preset(epson, 2);
+        epson.accents = 1; // the fixture's record 84, which the preset keeps
+        const QByteArray avant = d.lit_param();
+        const resultat r = lance({"--modele", "epson", "--port", "3", "--essai-accents"}, d.chemin("."));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.premiere_ligne, QString("Essai des accents envoyé sur Com 3 (%1).").arg(pty.esclave()));
+        QCOMPARE(pty.lis(), ticket_essai_accents(contenu_ticket(epson)));
+        QVERIFY2(r.sortie.startsWith("Essai des accents : quelle ligne s'imprime juste ? Dites-le par --ligne-juste N.\n"
+                                     "1 : la table de l'imprimante, « 0 - Accents normaux »\n"
+                                     "2 : la table de l'imprimante, « 2 - Jeux Internationaux »\n"
+                                     "3 : ESC t 0 (PC437), « 2 - Jeux Internationaux »\n"),
+                 qPrintable(r.sortie));
+        QCOMPARE(d.lit_param(), avant);
+
+        const resultat juste = lance({"--modele", "metapace", "--ligne-juste", "3", "--valider"}, d.chemin("."));
+        QCOMPARE(juste.code, 0);
+        QVERIFY2(juste.sortie.startsWith("Ligne 3 de l'essai : ESC t 0 (PC437), « 2 - Jeux Internationaux » ; "
+                                         "Sur l'imprimante (table 0, PC437) : é è ê à ç\n"),
+                 qPrintable(juste.sortie));
+        QCOMPARE(enregistrement(d.lit_param(), 97), QByteArray("027116000         ##"));
+        QCOMPARE(enregistrement(d.lit_param(), 84), r20("2"));
+        const resultat affiche = lance({"--afficher"}, d.chemin("."));
+        QVERIFY2(affiche.sortie.contains("Accents : 2 - Jeux Internationaux\n"
+                                         "Prévision des accents : Sur l'imprimante (table 0, PC437) : é è ê à ç\n"),
+                 qPrintable(affiche.sortie));
     }
 
     void imprimer_comme_la_fenetre()

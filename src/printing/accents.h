@@ -1,0 +1,64 @@
+#pragma once
+
+#include "printing/tables_codes.h"
+#include "printing/ticket.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+#include <vector>
+
+struct reglages_imprimante;
+
+// Which character table the printer will use for the ticket's accents, and what it will print.
+
+// The table that bytes leave selected: ESC t n selects table n, ESC @ goes back to the printer's
+// own (nullopt), as does no ESC t at all.
+std::optional<int> table_selectionnee(const QByteArray &octets);
+// The table of that number; nullptr when none is known here.
+const table_codes *table_numero(int numero);
+// What a printer prints for these bytes with that table; without one, with its own, which is
+// PC437 on most printers. A byte the table leaves unknown prints as "?".
+QString imprime_avec(const QByteArray &octets, std::optional<int> table);
+// "table 16, Windows-1252", "table 7", or "sa propre table, PC437 le plus souvent".
+QString nom_table(std::optional<int> table);
+
+// The three initialisation sequences as the print turns them into bytes; a sequence the print
+// would refuse sends nothing.
+QByteArray octets_initialisations(const fenetre_ticket &f);
+// The accent mode as the print reads the list's text: 0 when none is chosen.
+qint16 mode_de(const QString &texte_accents);
+
+// What the accent line's letters will look like on paper, said in one line for people: right,
+// plain letters (mode 1, or USB), or wrong with the mode to choose.
+struct prevision_accents
+{
+    QString lettres; // as the printer will print them: "é è ê à ç"
+    QString texte;   // the line shown under the preview
+    bool juste = true; // false: the letters will come out wrong, or nobody can tell
+};
+prevision_accents prevoit_accents(const QByteArray &initialisations, qint16 mode, bool usb);
+prevision_accents prevoit_accents(const fenetre_ticket &f);
+// Said wherever the prediction shows: the numbering it assumes.
+QString avertissement_numerotation();
+
+// The accent trial: one numbered line for each pair of table and mode worth trying, each after
+// its own ESC t n, so that the paper tells which pair the printer honours.
+struct ligne_essai
+{
+    int numero;                // 1, 2, ... as printed
+    std::optional<int> table;  // nullopt: the printer's own, before any ESC t
+    qint16 mode;
+    QByteArray octets;         // what the line sends, ESC t n and line feed included
+    QString texte;             // how stdout and the question list it
+};
+std::vector<ligne_essai> lignes_essai_accents();
+// The whole trial ticket: ESC @, a title, the lines, the ticket's feed lines and cut, then ESC @
+// and the ticket's own initialisations, so that the printer is left as the settings say.
+QByteArray ticket_essai_accents(const fenetre_ticket &f);
+// Line n chosen: the accent mode, and the table in the initialisation boxes (an ESC t already
+// there takes the new number; otherwise it goes into the second sequence; the printer's own table
+// takes every ESC t out). False, with the value unchanged, when n names no line or no box is free.
+bool applique_ligne_juste(reglages_imprimante &r, int numero, QString *raison = nullptr);

@@ -1,0 +1,104 @@
+// The accent line beside the preview and the accent trial, in the real window: a pseudo-terminal
+// for the printer, the question answered as a user would.
+#include "app/form1.h"
+
+#include "aides/crochets_fenetre.h"
+#include "aides/dossier_temporaire.h"
+#include "aides/modal.h"
+#include "aides/pseudo_terminal.h"
+#include "param/fichier_param.h"
+#include "printing/accents.h"
+
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+class tst_essai_accents : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { ferme_tout(); }
+
+    // The line follows the list and the initialisation boxes, red when the letters will be wrong.
+    void la_ligne_suit_les_cases()
+    {
+        dossier_temporaire d;
+        d.ecrit_param({});
+        Form1 f;
+        f.Form_Load();
+        f.Command5_Click(); // METAPACE: ESC t 16 with mode 2
+        QCOMPARE(f.ligne_accents->text(), QString("Le mode 2 imprimera ‚ Š ˆ … ‡ avec la table 16 : choisissez « 0 - Accents normaux »"));
+        QCOMPARE(f.ligne_accents->palette().color(QPalette::WindowText), QColor(200, 0, 0));
+        QCOMPARE(f.ligne_accents->accessibleName(), QString("Accents sur l'imprimante"));
+        QVERIFY(f.ligne_accents->accessibleDescription().startsWith(f.ligne_accents->text()));
+        QVERIFY(f.ligne_accents->accessibleDescription().contains("un fabricant peut les numéroter autrement"));
+        f.Text8[2]->setText("002");
+        QCOMPARE(f.ligne_accents->text(), QString("Sur l'imprimante (table 2, PC850) : é è ê à ç"));
+        QVERIFY(f.ligne_accents->palette().color(QPalette::WindowText) != QColor(200, 0, 0));
+        f.Combo1->setCurrentIndex(0);
+        QVERIFY(f.ligne_accents->text().startsWith("Le mode 0 imprimera "));
+        f.Command3_Click(); // EPSON keeps the list: mode 0 with ESC t 16
+        QCOMPARE(f.ligne_accents->text(), QString("Sur l'imprimante (table 16, Windows-1252) : é è ê à ç"));
+    }
+
+    // One trial ticket, the question, and the answer set in the boxes only.
+    void essai_puis_ligne_juste()
+    {
+        dossier_temporaire d;
+        d.ecrit_param({});
+        pseudo_terminal imprimante(3);
+        crochets_fenetre crochets;
+        Form1 f;
+        f.Form_Load();
+        f.Command5_Click();
+        f.Option1[3]->setChecked(true);
+        const QByteArray fichier = d.lit_param();
+        const QByteArray attendu = ticket_essai_accents(f.contenu_ticket());
+        QStringList question;
+        reponses_modales r({[&](QWidget *dialogue) {
+            auto *choix = qobject_cast<QInputDialog *>(dialogue);
+            question << choix->labelText() << choix->comboBoxItems();
+            choix->setTextValue(choix->comboBoxItems().value(4));
+            choix->accept();
+        }});
+        f.bouton_essai_accents_Click();
+        QCOMPARE(r.defauts(), QStringList());
+        QCOMPARE(r.restantes(), 0);
+        QCOMPARE(imprimante.lis(), attendu);
+        QCOMPARE(question.value(0), QString("Quelle ligne s'imprime juste ?"));
+        QCOMPARE(question.value(5), QString("5 : ESC t 16 (Windows-1252), « 0 - Accents normaux »"));
+        QCOMPARE(question.last(), QString("aucune"));
+        QCOMPARE(f.Combo1->currentText(), QString("0 - Accents normaux"));
+        QCOMPARE(f.Text8[2]->text(), QString("016"));
+        QCOMPARE(f.ligne_accents->text(), QString("Sur l'imprimante (table 16, Windows-1252) : é è ê à ç"));
+        QVERIFY2(f.texte_etat().startsWith("Ligne 5 retenue"), qPrintable(f.texte_etat()));
+        QCOMPARE(d.lit_param(), fichier);
+        QCOMPARE(crochets.messages, QStringList());
+    }
+
+    // A trial that cannot go out asks nothing and changes nothing.
+    void essai_sur_un_port_absent()
+    {
+        dossier_temporaire d;
+        d.ecrit_param({});
+        pseudo_terminal imprimante(3);
+        QFile::link("/nonexistent/port", imprimante.dossier_config() + "/imprimante_ticket/ports/com4");
+        crochets_fenetre crochets;
+        Form1 f;
+        f.Form_Load();
+        f.Command5_Click();
+        f.Option1[4]->setChecked(true);
+        reponses_modales r({});
+        f.bouton_essai_accents_Click();
+        QCOMPARE(r.defauts(), QStringList());
+        QCOMPARE(crochets.messages.size(), 4); // three "Erreur de port", then the abandon
+        QVERIFY2(f.texte_etat().startsWith("Essai des accents non envoyé sur Com 4"), qPrintable(f.texte_etat()));
+        QCOMPARE(f.Combo1->currentText(), QString("2 - Jeux Internationaux"));
+    }
+};
+
+QTEST_MAIN(tst_essai_accents)
+#include "tst_essai_accents.moc"
