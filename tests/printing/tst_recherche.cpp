@@ -441,10 +441,11 @@ private slots:
         imprimante_factice f(imprimante, 19200, "\x12\x12\x12", identite_gs_i("EPSON", "TM-T88V"));
         const execution p = lance({"--rechercher", "--valider"}, d.chemin("."));
         QCOMPARE(p.code, 0);
-        QCOMPARE(p.sortie,
-                 QString("Imprimante trouvée sur Com 1 (%1) à 19200 bauds : EPSON TM-T88V, prête.\n"
-                         "Modèle conseillé : « Imprimante Standard Compatible EPSON » (--modele auto ou --modele epson).\n")
-                     .arg(imprimante.esclave()));
+        QVERIFY2(p.sortie.startsWith(QString("Imprimante trouvée sur Com 1 (%1) à 19200 bauds : EPSON TM-T88V, prête.\n"
+                                             "Modèle conseillé : « Imprimante Standard Compatible EPSON » (--modele auto ou --modele epson).\n"
+                                             "Réglages modifiés : enregistrements ")
+                                         .arg(imprimante.esclave())),
+                 qPrintable(p.sortie));
         QCOMPARE(d.lit_param().mid(98 * 20, 20), QByteArray("19200,n,8,1         "));
         QCOMPARE(d.lit_param().mid(69 * 20 + 3, 2), QByteArray("1 "));
     }
