@@ -1,5 +1,7 @@
 #include "app/form1.h"
 #include "app/etat.h"
+#include "app/journal.h"
+#include "app/rapport.h"
 #include "param/noms_boites.h"
 #include "app/plateforme_app.h"
 #include "app/recherche.h"
@@ -20,6 +22,7 @@
 #include "param/sortie.h"
 #include "printing/accents.h"
 #include "printing/impression.h"
+#include "printing/tiroir.h"
 #include "printing/ports.h"
 
 #include <QApplication>
@@ -38,7 +41,15 @@
 #include <QLabel>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -332,6 +343,18 @@ void Form1::cree_controles()
         if (const std::function<void()> faire = m_action_etat)
             faire();
     });
+    // Below the ports' frame: the drawer and the report for support, in a menu.
+    bouton_assistance = cree<QPushButton>(this, "bouton_assistance", 240, 6105, 2895, 300);
+    bouton_assistance->setText(QStringLiteral("&Tiroir et assistance"));
+    bouton_assistance->setToolTip(QStringLiteral("Ouvrir le tiroir-caisse branché sur l'imprimante ; rapport à envoyer quand "
+                                                 "l'imprimante n'imprime toujours pas."));
+    auto *menu_assistance = new QMenu(bouton_assistance);
+    menu_assistance->setObjectName(QStringLiteral("menu_assistance"));
+    for (const int broche : {2, 5})
+        menu_assistance->addAction(QStringLiteral("Ouvrir le tiroir (broche %1)").arg(broche), this, [this, broche] { ouvre_tiroir_Click(broche); });
+    menu_assistance->addSeparator();
+    menu_assistance->addAction(QStringLiteral("Rapport pour l'assistance…"), this, &Form1::rapport_Click);
+    bouton_assistance->setMenu(menu_assistance);
     ligne_accents = etiquette(this, "ligne_accents", QString(), 12750, 4260, 2145, 1170);
     ligne_accents->setAccessibleName(QStringLiteral("Accents sur l'imprimante"));
     ligne_accents->setToolTip(avertissement_numerotation());
@@ -612,6 +635,7 @@ bool Form1::recherche_imprimante()
     });
     bouton_recherche->setText(QStringLiteral("Rechercher l'imprimante"));
     m_recherche_en_cours = false;
+    note_recherche(b.texte, b.trouvee);
     if (b.trouvee) {
         // The port the printer answered on is kept as a print on it would keep it, for "Valider".
         reglages_imprimante r = reglages();
@@ -746,10 +770,12 @@ void Form1::btc_Click(int)
     try {
         sauve_param();
     } catch (const echec &e) {
+        note_sauvegarde(QFileInfo(nom_fichier_param).absoluteFilePath(), QStringLiteral("échec"), e.texte());
         boite_message(QStringLiteral("Le parametrage n'a pas pu être enregistré dans %1.\n\n%2")
                           .arg(nom_fichier_param, e.texte()));
         return;
     }
+    note_sauvegarde(QFileInfo(nom_fichier_param).absoluteFilePath(), QStringLiteral("fait (« Valider »)"));
     etat(QStringLiteral("Paramétrage enregistré dans %1 à %2. Le choix « Imprimante USB MT1 » et les réponses sur "
                         "l'imprimante s'enregistrent en quittant par « Fin ».")
              .arg(QFileInfo(nom_fichier_param).absoluteFilePath(), QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
@@ -800,7 +826,8 @@ fenetre_ticket Form1::contenu_ticket() const
 }
 
 bilan_impression Form1::imprime_en_travail(const fenetre_ticket &contenu, const QString &quoi,
-                                           bilan_impression (*imprime)(const fenetre_ticket &, poste_impression &), QString &ou)
+                                           const std::function<bilan_impression(const fenetre_ticket &, poste_impression &)> &imprime,
+                                           QString &ou)
 {
     // Whatever happens inside, the window comes back as it was, the keyboard on the control that
     // started the print (Qt moves it on while "Imprime" is greyed: never leave it on "Fin").
@@ -850,6 +877,7 @@ void Form1::btc_imp_Click()
     const fenetre_ticket contenu = contenu_ticket();
     QString ou;
     const bilan_impression bilan = imprime_en_travail(contenu, QStringLiteral("du ticket de test"), imprime_ticket, ou);
+    const auto note = qScopeGuard([&] { note_envoi(QStringLiteral("ticket de test"), ou, bilan, texte_etat()); });
     if (bilan.complet && !bilan.etat_imprimante.isEmpty())
         etat(QStringLiteral("Ticket envoyé sur %1 à %2 ; l'imprimante signale : %3.")
                  .arg(ou, QTime::currentTime().toString(QStringLiteral("HH:mm")), bilan.etat_imprimante),
@@ -889,11 +917,13 @@ void Form1::bouton_essai_accents_Click()
     const bilan_impression bilan = imprime_en_travail(contenu, QStringLiteral("de l'essai des accents"), imprime_essai_accents, ou);
     if (!bilan.complet) {
         etat(QStringLiteral("Essai des accents non envoyé sur %1 : %2").arg(ou, bilan.raison.section(u'\n', 0, 0)), true);
+        note_envoi(QStringLiteral("essai des accents"), ou, bilan, texte_etat());
         return;
     }
     etat(QStringLiteral("Essai des accents envoyé sur %1%2.")
              .arg(ou, bilan.etat_imprimante.isEmpty() ? QString() : QStringLiteral(" ; l'imprimante signale : ") + bilan.etat_imprimante),
          !bilan.etat_imprimante.isEmpty() && bilan.etat_imprimante != QStringLiteral("prête"));
+    note_envoi(QStringLiteral("essai des accents"), ou, bilan, texte_etat());
     QStringList choix;
     for (const ligne_essai &l : lignes_essai_accents())
         choix << l.texte;
@@ -917,4 +947,66 @@ void Form1::bouton_essai_accents_Click()
     }
     montre(r);
     etat(QStringLiteral("Ligne %1 retenue : mode et table réglés dans la fenêtre ; « Valider » les enregistre.").arg(numero));
+}
+
+// Drawer and report
+
+void Form1::ouvre_tiroir_Click(int broche)
+{
+    if (m_impression_en_cours || m_recherche_en_cours) {
+        QApplication::beep();
+        return;
+    }
+    const fenetre_ticket contenu = contenu_ticket();
+    QString ou;
+    const auto kick = [broche](const fenetre_ticket &f, poste_impression &poste) { return ouvre_tiroir(f, broche, poste); };
+    const bilan_impression bilan = imprime_en_travail(contenu, QStringLiteral("de l'impulsion du tiroir"), kick, ou);
+    if (!bilan.complet)
+        etat(QStringLiteral("Impulsion du tiroir non envoyée sur %1 : %2").arg(ou, bilan.raison.section(u'\n', 0, 0)), true);
+    else
+        etat(QStringLiteral("%1 (%2).").arg(phrase_tiroir(broche, bilan.capteur_avant, bilan.capteur_apres), ou),
+             bilan.capteur_avant && bilan.capteur_avant == bilan.capteur_apres);
+    note_envoi(QStringLiteral("tiroir (broche %1)").arg(broche), ou, bilan, texte_etat());
+}
+
+void Form1::rapport_Click()
+{
+    QDialog boite(this);
+    boite.setObjectName(QStringLiteral("rapport"));
+    boite.setWindowTitle(QStringLiteral("Rapport pour l'assistance"));
+    auto *texte = new QPlainTextEdit(rapport_assistance(), &boite);
+    texte->setObjectName(QStringLiteral("texte_rapport"));
+    texte->setReadOnly(true);
+    texte->setAccessibleName(QStringLiteral("Rapport pour l'assistance"));
+    texte->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto *boutons = new QDialogButtonBox(&boite);
+    QPushButton *copier = boutons->addButton(QStringLiteral("&Copier"), QDialogButtonBox::ActionRole);
+    QPushButton *enregistrer = boutons->addButton(QStringLiteral("&Enregistrer…"), QDialogButtonBox::ActionRole);
+    boutons->addButton(QStringLiteral("Fermer"), QDialogButtonBox::RejectRole);
+    auto *dit = new QLabel(&boite);
+    dit->setObjectName(QStringLiteral("dit_rapport"));
+    dit->setWordWrap(true);
+    auto *mise = new QVBoxLayout(&boite);
+    mise->addWidget(new QLabel(QStringLiteral("À copier dans un courriel, ou à enregistrer dans un fichier à envoyer. Rien de secret n'y est."), &boite));
+    mise->addWidget(texte);
+    mise->addWidget(dit);
+    mise->addWidget(boutons);
+    boite.resize(rect_twips(0, 0, 11000, 8000).size());
+    connect(boutons, &QDialogButtonBox::rejected, &boite, &QDialog::reject);
+    connect(copier, &QPushButton::clicked, &boite, [texte, dit] {
+        QGuiApplication::clipboard()->setText(texte->toPlainText());
+        dit->setText(QStringLiteral("Rapport copié : collez-le dans un courriel."));
+    });
+    connect(enregistrer, &QPushButton::clicked, &boite, [this, texte, dit] {
+        const QString dossier = choisit_dossier(this, QDir::currentPath());
+        if (dossier.isEmpty())
+            return;
+        QSaveFile f(QDir(dossier).filePath(nom_rapport()));
+        if (!f.open(QIODevice::WriteOnly) || f.write(texte->toPlainText().toUtf8()) < 0 || !f.commit()) {
+            dit->setText(QStringLiteral("Rapport non enregistré dans %1 : %2").arg(dossier, f.errorString()));
+            return;
+        }
+        dit->setText(QStringLiteral("Rapport enregistré : %1").arg(f.fileName()));
+    });
+    boite.exec();
 }

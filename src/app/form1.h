@@ -59,6 +59,8 @@ public:
     // Beside the preview: what the accent line will look like on paper, and the trial that settles it.
     QLabel *ligne_accents;
     QPushButton *bouton_essai_accents;
+    // Below the ports: a menu with the drawer kick and the report for support.
+    QPushButton *bouton_assistance;
 
     qint16 mode_accents = 0;
 
@@ -98,6 +100,8 @@ public slots:
     void bouton_recherche_Click();
     void bouton_dossier_Click();
     void bouton_essai_accents_Click();
+    void ouvre_tiroir_Click(int broche);
+    void rapport_Click();
     // The line beside the preview, from what the window shows now.
     void actualise_accents();
 
@@ -114,7 +118,8 @@ private:
     // A print job on the chosen port or the USB printer, the window kept answering; quoi names it
     // in the status line ("le ticket de test"). Where it went, for the words of its result.
     bilan_impression imprime_en_travail(const fenetre_ticket &contenu, const QString &quoi,
-                                        bilan_impression (*imprime)(const fenetre_ticket &, poste_impression &), QString &ou);
+                                        const std::function<bilan_impression(const fenetre_ticket &, poste_impression &)> &imprime,
+                                        QString &ou);
     // The last printer the search found, since the program started.
     bilan_recherche m_trouvee;
     std::function<void()> m_action_etat;

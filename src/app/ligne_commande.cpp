@@ -1,4 +1,6 @@
 #include "app/ligne_commande.h"
+#include "app/journal.h"
+#include "app/rapport.h"
 #include "app/recherche.h"
 
 #include "commun/cp1252.h"
@@ -11,6 +13,7 @@
 #include "param/sortie.h"
 #include "printing/accents.h"
 #include "printing/impression.h"
+#include "printing/tiroir.h"
 #include "printing/mscomm.h"
 #include "printing/ports.h"
 
@@ -32,7 +35,7 @@ struct option_cli
     QString aide;
 };
 
-const std::array<option_cli, 23> options = {{
+const std::array<option_cli, 25> options = {{
     {{"h", "help", "aide"}, {}, "Affiche cette aide."},
     {{"v", "version"}, {}, "Affiche la version."},
     {{"afficher"}, {}, "Affiche les réglages de l'imprimante lus dans le fichier, un par ligne."},
@@ -52,6 +55,8 @@ const std::array<option_cli, 23> options = {{
     {{"imprimer"}, {}, "Imprime le ticket de test ; le résultat s'affiche sur la sortie d'erreur."},
     {{"essai-accents"}, {}, "Imprime l'essai des accents (une ligne numérotée par table et mode) et liste ses lignes."},
     {{"ligne-juste"}, "N", "La ligne N de l'essai des accents s'imprime juste : règle le mode et la table (avec --valider pour l'enregistrer)."},
+    {{"tiroir"}, "2|5", "Ouvre le tiroir-caisse branché sur l'imprimante (impulsion sur la broche 2 ou 5) ; dit si son capteur a changé."},
+    {{"rapport"}, {}, "Écrit à la fin le rapport pour l'assistance : système, ports, dernière recherche et dernier envoi, fichier, journal."},
     {{"a-blanc"}, {}, "Avec --valider ou --imprimante-branchee : dit ce qui changerait dans le fichier, avant et après, sans rien écrire."},
     {{"imprimante-branchee"}, "oui|non", "Réponse à « une imprimante de caisse est-elle branchée ? », enregistrée pour Orvalis."},
     {{"ticket-a-chaque-vente"}, "oui|non", "Réponse à « imprimer un ticket à chaque vente ? » (avec --imprimante-branchee oui)."},
@@ -219,8 +224,9 @@ QString texte_aide()
     QString t = QStringLiteral("Utilisation : imprimante_ticket [OPTIONS] [DOSSIER]\n\n"
                                "Réglage et test de l'imprimante de tickets d'Orvalis. Sans action, ouvre la fenêtre sur le\n"
                                "fichier w_cai020.wdo de DOSSIER (le dossier courant sans lui). Avec une action (--rechercher,\n"
-                               "--afficher, --valider, --imprimer, --essai-accents, --imprimante-branchee), travaille sans\n"
-                               "fenêtre ni écran : les réglages donnés s'appliquent d'abord, puis les actions dans cet ordre.\n\n"
+                               "--afficher, --valider, --imprimer, --essai-accents, --tiroir, --imprimante-branchee,\n"
+                               "--rapport), travaille sans fenêtre ni écran : les réglages donnés s'appliquent d'abord, puis\n"
+                               "les actions dans cet ordre.\n\n"
                                "Options :\n");
     for (const option_cli &o : options) {
         if (o.noms.isEmpty())
@@ -239,7 +245,7 @@ QString texte_aide()
 QString texte_sans_ecran()
 {
     return QStringLiteral("Aucun écran n'est disponible pour afficher la fenêtre (session ssh ou console ?).\n"
-                          "Sans écran, ces actions marchent : --afficher, --valider, --imprimer, --rechercher "
+                          "Sans écran, ces actions marchent : --afficher, --valider, --imprimer, --rechercher, --tiroir, --rapport "
                           "(voir --help).\n");
 }
 
@@ -366,12 +372,20 @@ demande_ligne_commande analyse_ligne_commande(const QStringList &arguments, cons
     d.valider = p.isSet("valider");
     d.imprimer = p.isSet("imprimer");
     d.essai_accents = p.isSet("essai-accents");
+    d.rapport = p.isSet("rapport");
+    if (p.isSet("tiroir")) {
+        if (valeur("tiroir") != u"2" && valeur("tiroir") != u"5")
+            return refus(QStringLiteral("Tiroir : « %1 » n'est pas la broche 2 ou 5.").arg(valeur("tiroir")));
+        d.tiroir = valeur("tiroir").toInt();
+    }
     d.a_blanc = p.isSet("a-blanc");
     if (d.a_blanc && !d.valider && !d.imprimante_branchee)
         return refus(QStringLiteral("--a-blanc va avec --valider ou --imprimante-branchee : il dit ce qu'ils changeraient."));
-    if (d.a_blanc && (d.imprimer || d.essai_accents))
-        return refus(QStringLiteral("--a-blanc n'écrit rien et n'imprime rien : retirez %1.").arg(d.imprimer ? "--imprimer" : "--essai-accents"));
-    const bool action = d.afficher || d.rechercher || d.valider || d.imprimer || d.essai_accents || d.imprimante_branchee;
+    if (d.a_blanc && (d.imprimer || d.essai_accents || d.tiroir))
+        return refus(QStringLiteral("--a-blanc n'écrit rien et n'imprime rien : retirez %1.")
+                         .arg(d.imprimer ? "--imprimer" : d.essai_accents ? "--essai-accents" : "--tiroir"));
+    const bool action = d.afficher || d.rechercher || d.valider || d.imprimer || d.essai_accents || d.tiroir || d.imprimante_branchee
+                        || d.rapport;
     const bool reglage = d.modele || d.modele_auto || d.port || d.usb || d.vitesse || d.parite || d.bits || d.stop || d.accents || d.marge
                          || d.avance || d.coupe || d.ligne_juste;
     if (reglage && !action)
@@ -439,6 +453,7 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
     if (d.rechercher) {
         const std::atomic<bool> jamais = false;
         const bilan_recherche b = recherche_imprimante([](const QString &) {}, jamais);
+        note_recherche(b.texte, b.trouvee);
         (b.trouvee ? sortie : erreurs) << b.texte << "\n";
         if (!b.trouvee) {
             erreurs.flush();
@@ -488,13 +503,20 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
         try {
             applique(prevoit_reglages(r, lit));
         } catch (const echec &e) {
+            if (!d.a_blanc)
+                note_sauvegarde(QFileInfo(nom_fichier_param).absoluteFilePath(), QStringLiteral("échec"), e.texte());
             return echoue_apres_ecritures(QStringLiteral("Le parametrage n'a pas pu être enregistré dans %1.\n%2").arg(nom_fichier_param, e.texte()));
         }
+        if (!d.a_blanc)
+            note_sauvegarde(QFileInfo(nom_fichier_param).absoluteFilePath(), faits.texte(false).section(u'\n', 0, 0));
         if (!d.a_blanc)
             erreurs << QStringLiteral("Parametrage enregistré dans %1.\n").arg(QFileInfo(nom_fichier_param).absoluteFilePath());
     }
     // A print on the chosen port: its messages, then what became of it; a code when it failed.
-    const auto imprime = [&](bilan_impression (*fonction)(const fenetre_ticket &, poste_impression &), const QString &nom) -> std::optional<int> {
+    // dit_fait: what the journal and the report keep of a success.
+    bilan_impression bilan;
+    const auto imprime = [&](const std::function<bilan_impression(const fenetre_ticket &, poste_impression &)> &fonction, const QString &nom,
+                             const QString &quoi, const std::function<QString()> &dit_fait) -> std::optional<int> {
         QStringList messages;
         const auto boite_fenetre = boite_message;
         boite_message = [&](const QString &texte) { messages << texte; };
@@ -502,15 +524,19 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
         // A printer that has answered a status request in this run is asked again after the ticket.
         const int numero = r.port_choisi >= 1 && r.port_choisi <= 12 ? r.port_choisi : num_port;
         poste_impression poste{MSComm1, mode_accents, num_port, !r.usb && a_repondu(chemin_port(numero))};
-        const bilan_impression bilan = fonction(contenu_ticket(r), poste);
+        bilan = fonction(contenu_ticket(r), poste);
         boite_message = boite_fenetre;
         for (const QString &ligne : messages_regroupes(messages))
             erreurs << ligne << "\n";
+        const QString ou = r.usb ? QStringLiteral("l'imprimante USB") : QStringLiteral("Com %1 (%2)").arg(num_port).arg(chemin_port(num_port));
         if (!bilan.complet) {
             const QString raison = bilan.raison.section(u'\n', 0, 0);
-            return echoue_apres_ecritures(bilan.octets == 0 ? QStringLiteral("%1 non envoyé, rien n'est sorti : %2").arg(nom, raison)
-                                                            : QStringLiteral("%1 sorti en partie (%2 octets) : %3").arg(nom).arg(bilan.octets).arg(raison));
+            const QString dit = bilan.octets == 0 ? QStringLiteral("%1 non envoyé, rien n'est sorti : %2").arg(nom, raison)
+                                                  : QStringLiteral("%1 sorti en partie (%2 octets) : %3").arg(nom).arg(bilan.octets).arg(raison);
+            note_envoi(quoi, ou, bilan, dit);
+            return echoue_apres_ecritures(dit);
         }
+        note_envoi(quoi, ou, bilan, dit_fait());
         if (!bilan.etat_imprimante.isEmpty()) {
             const QString dit = QStringLiteral("%1 envoyé sur Com %2 (%3) ; l'imprimante signale : %4.")
                                     .arg(nom).arg(num_port).arg(chemin_port(num_port), bilan.etat_imprimante);
@@ -524,26 +550,43 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
         return std::nullopt;
     };
     if (d.imprimer) {
-        if (const std::optional<int> code = imprime(imprime_ticket, QStringLiteral("Ticket de test")))
+        if (const std::optional<int> code = imprime(imprime_ticket, QStringLiteral("Ticket de test"), QStringLiteral("ticket de test"), [] { return QStringLiteral("envoyé"); }))
             return *code;
         erreurs << QStringLiteral("Prévision des accents : %1\n").arg(prevoit_accents(contenu_ticket(r)).texte);
     }
     if (d.essai_accents) {
-        if (const std::optional<int> code = imprime(imprime_essai_accents, QStringLiteral("Essai des accents")))
+        if (const std::optional<int> code = imprime(imprime_essai_accents, QStringLiteral("Essai des accents"), QStringLiteral("essai des accents"), [] { return QStringLiteral("envoyé"); }))
             return *code;
         sortie << QStringLiteral("Essai des accents : quelle ligne s'imprime juste ? Dites-le par --ligne-juste N.\n");
         for (const ligne_essai &l : lignes_essai_accents())
             sortie << l.texte << "\n";
         sortie.flush();
     }
+    if (d.tiroir) {
+        const int broche = *d.tiroir;
+        const auto tiroir = [&] { return phrase_tiroir(broche, bilan.capteur_avant, bilan.capteur_apres); };
+        const auto kick = [broche](const fenetre_ticket &f, poste_impression &poste) { return ouvre_tiroir(f, broche, poste); };
+        if (const std::optional<int> code = imprime(kick, QStringLiteral("Impulsion du tiroir (broche %1)").arg(broche),
+                                                    QStringLiteral("tiroir (broche %1)").arg(broche), tiroir))
+            return *code;
+        sortie << tiroir() << "\n";
+        sortie.flush();
+    }
     if (d.imprimante_branchee) {
         try {
             applique(prevoit_reponses_sortie(*d.imprimante_branchee, r.usb, d.ticket_a_chaque_vente.value_or(false), lit));
         } catch (const echec &e) {
+            if (!d.a_blanc)
+                note_sauvegarde(QFileInfo(nom_fichier_param).absoluteFilePath(), QStringLiteral("échec des réponses"), e.texte());
             return echoue_apres_ecritures(QStringLiteral("Les réponses n'ont pas pu être enregistrées dans %1.\n%2").arg(nom_fichier_param, e.texte()));
         }
+        if (!d.a_blanc)
+            note_sauvegarde(QFileInfo(nom_fichier_param).absoluteFilePath(), QStringLiteral("réponses en partant écrites"));
     }
     dit_changements();
+    if (d.rapport)
+        sortie << rapport_assistance();
+    sortie.flush();
     erreurs.flush();
     ferme_tout();
     return sortie_ok;

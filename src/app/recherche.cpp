@@ -8,6 +8,7 @@
 #include "printing/identite.h"
 #include "printing/mscomm.h"
 #include "printing/ports.h"
+#include "printing/tiroir.h"
 
 bilan_recherche recherche_imprimante(const std::function<void(const QString &)> &progres, const std::atomic<bool> &arret)
 {
@@ -69,15 +70,20 @@ bilan_recherche recherche_imprimante(const std::function<void(const QString &)> 
     bilan_recherche b;
     b.preset = preset_pour(trouvee->identite.fabricant, false);
     if (numero == 0) {
-        b.texte = QStringLiteral("Imprimante trouvée sur %1 à %2 bauds : %3, %4 ; associez ce port à un Com %5.")
-                      .arg(trouvee->peripherique).arg(trouvee->vitesse).arg(trouvee->identite.texte(), trouvee->etat, conseil_association(0));
+        b.texte = QStringLiteral("Imprimante trouvée sur %1 à %2 bauds : %3, %4, %5 ; associez ce port à un Com %6.")
+                      .arg(trouvee->peripherique)
+                      .arg(trouvee->vitesse)
+                      .arg(trouvee->identite.texte(), trouvee->etat, texte_capteur(trouvee->capteur_tiroir), conseil_association(0));
         return b;
     }
     b.trouvee = true;
     b.numero = numero;
     b.vitesse = trouvee->vitesse;
-    b.texte = QStringLiteral("Imprimante trouvée sur Com %1 (%2) à %3 bauds : %4, %5%6.")
-                  .arg(numero).arg(trouvee->peripherique).arg(trouvee->vitesse).arg(trouvee->identite.texte(), trouvee->etat, associe);
+    b.texte = QStringLiteral("Imprimante trouvée sur Com %1 (%2) à %3 bauds : %4, %5, %6%7.")
+                  .arg(numero)
+                  .arg(trouvee->peripherique)
+                  .arg(trouvee->vitesse)
+                  .arg(trouvee->identite.texte(), trouvee->etat, texte_capteur(trouvee->capteur_tiroir), associe);
     b.erreur = trouvee->etat != QStringLiteral("prête");
     return b;
 }

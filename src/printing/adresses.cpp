@@ -194,7 +194,7 @@ qint64 pid_verrou(const QString &fichier)
 
 } // namespace
 
-qint64 programme_verrou(const QString &peripherique)
+qint64 programme_verrou(const QString &peripherique, bool retire_perimes)
 {
 #ifdef Q_OS_UNIX
     for (const QString &fichier : fichiers_verrous(peripherique)) {
@@ -206,10 +206,12 @@ qint64 programme_verrou(const QString &peripherique)
         if (::kill(pid_t(pid), 0) == 0 || errno == EPERM)
             return pid;
         // Its program is gone: the lock is stale, as every locking program agrees.
-        QFile::remove(fichier);
+        if (retire_perimes)
+            QFile::remove(fichier);
     }
 #else
     Q_UNUSED(peripherique);
+    Q_UNUSED(retire_perimes);
 #endif
     return 0;
 }

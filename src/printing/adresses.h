@@ -41,7 +41,7 @@ QString nom_programme(qint64 pid);
 // Where lock files of serial devices are looked for, in the traditional LCK..<device> form.
 extern QStringList dossiers_verrous;
 // The live program that holds a lock on the device, 0 for none; a lock whose program is gone
-// is removed.
-qint64 programme_verrou(const QString &peripherique);
+// is removed, unless only looking.
+qint64 programme_verrou(const QString &peripherique, bool retire_perimes = true);
 // A lock file of the device that names no program (empty or unreadable); empty when none.
 QString verrou_sans_programme(const QString &peripherique);

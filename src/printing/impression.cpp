@@ -1,5 +1,6 @@
 #include "printing/impression.h"
 #include "printing/accents.h"
+#include "printing/tiroir.h"
 #include "printing/ges_usb.h"
 #include "printing/mscomm.h"
 #include "printing/piege.h"
@@ -181,6 +182,54 @@ bilan_impression imprime_essai_accents(const fenetre_ticket &f, poste_impression
     } catch (const abandon_impression &a) {
         poste.MSComm1.abandonne();
         return abandonnee(a, pris);
+    }
+}
+
+bilan_impression ouvre_tiroir(const fenetre_ticket &f, int broche, poste_impression &poste)
+{
+    const QByteArray impulsion = impulsion_tiroir(broche);
+    try {
+        if (f.usb) {
+            verifie_arret();
+            const envoi_usb envoi = essaie([&] { return imprime_usb_tel_quel(impulsion, true); });
+            if (envoi.quoi == envoi_usb::absente)
+                return {false, QStringLiteral("imprimante USB absente."), 0, genre_echec::usb_absente, {}};
+            if (envoi.quoi == envoi_usb::refuse)
+                return {false, envoi.raison, envoi.pris, genre_echec::usb_refuse, {}};
+            return {true, {}, envoi.pris, genre_echec::autre, {}};
+        }
+        bilan_impression bilan;
+        ouvre_port(f, poste);
+        const auto capteur = [&](int attente_ms) -> std::optional<bool> {
+            try {
+                if (attente_ms > 0)
+                    poste.MSComm1.Input(attente_ms);
+                if (const std::optional<unsigned char> etat = octet_etat(poste.MSComm1))
+                    return capteur_tiroir(*etat);
+            } catch (const echec &e) {
+                if (e.genre() == genre_echec::arret)
+                    throw abandon_impression{};
+            }
+            return std::nullopt;
+        };
+        bilan.capteur_avant = capteur(0);
+        essaie([&] { poste.MSComm1.Output(impulsion); });
+        bilan.octets = impulsion.size();
+        essaie([&] { poste.MSComm1.Vide(); });
+        // Only a printer that answered before is asked after. The pulse lasts 50 ms, and a drawer
+        // takes a moment to spring: a few readings, 100 ms apart.
+        for (int lecture = 0; bilan.capteur_avant && lecture < 4; ++lecture) {
+            verifie_arret();
+            bilan.capteur_apres = capteur(lecture > 0 ? 100 : 0);
+            if (bilan.capteur_apres != bilan.capteur_avant)
+                break;
+        }
+        essaie([&] { poste.MSComm1.PortOpen(false); });
+        bilan.complet = true;
+        return bilan;
+    } catch (const abandon_impression &a) {
+        poste.MSComm1.abandonne();
+        return abandonnee(a, 0);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 class port_serie;
 
 // What a print works with besides the window's content.
@@ -27,6 +29,8 @@ struct bilan_impression
     qint64 octets = 0;    // what the printer took: 0 when nothing went out
     genre_echec genre = genre_echec::autre; // what ended it; arret when the program is ending
     QString etat_imprimante; // what the printer said after the ticket, when asked and it answered
+    // The drawer's sensor before and after a kick, where the printer answers status.
+    std::optional<bool> capteur_avant = {}, capteur_apres = {};
 };
 
 // The test print: the USB ticket when the USB box is ticked, else the serial ticket on the
@@ -38,6 +42,10 @@ bilan_impression imprime_ticket(const fenetre_ticket &f, poste_impression &poste
 // printer (sent as it is: its lines choose their own tables). Same trap, drain and state as the
 // test print.
 bilan_impression imprime_essai_accents(const fenetre_ticket &f, poste_impression &poste);
+
+// The drawer kick on pin 2 or 5, on the ticket's port and line settings or on the USB printer;
+// where the printer answers status, its drawer sensor is read before and after.
+bilan_impression ouvre_tiroir(const fenetre_ticket &f, int broche, poste_impression &poste);
 
 // One text to the open serial port, folded as the accent mode asks.
 void envoi_serie(QByteArray &donusb, poste_impression &poste);

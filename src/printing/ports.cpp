@@ -1,5 +1,6 @@
 #include "printing/ports.h"
 #include "printing/mscomm.h"
+#include "printing/tiroir.h"
 
 #include "commun/echec.h"
 #include "commun/raison.h"
@@ -113,7 +114,8 @@ std::optional<imprimante_trouvee> confirme(sonde &s, unsigned char etat, qint32 
     note_reponse(s.candidat.peripherique);
     progres(QStringLiteral("Imprimante trouvée sur %1 à %2 bauds : qui est-elle ?").arg(nom_candidat(s.candidat)).arg(vitesse));
     const identite_imprimante identite = demande_identite(*s.port, delai_ms);
-    return imprimante_trouvee{s.candidat.numero, s.candidat.peripherique, vitesse, decode_etat(etat, *cause, *papier), identite};
+    return imprimante_trouvee{s.candidat.numero, s.candidat.peripherique, vitesse, decode_etat(etat, *cause, *papier), identite,
+                              capteur_tiroir(etat)};
 }
 
 QStringList ont_repondu;
@@ -130,6 +132,11 @@ void note_reponse(const QString &peripherique)
 {
     const QString canonique = QFileInfo(peripherique).canonicalFilePath();
     ont_repondu << (canonique.isEmpty() ? peripherique : canonique);
+}
+
+std::optional<unsigned char> octet_etat(port_serie &port, int delai_ms)
+{
+    return demande_etat(port, 1, delai_ms);
 }
 
 std::optional<QString> etat_imprimante(port_serie &port, int delai_ms)

@@ -40,6 +40,7 @@ struct imprimante_trouvee
     qint32 vitesse = 0;
     QString etat;
     identite_imprimante identite;
+    bool capteur_tiroir = false; // the drawer's sensor, from the status byte
 };
 
 // The devices on which a printer has answered a status request since the program started: only
@@ -48,6 +49,8 @@ bool a_repondu(const QString &peripherique);
 void note_reponse(const QString &peripherique);
 // Asks an open port DLE EOT 1, 2 and 4 once: the printer's state, nothing when it does not answer.
 std::optional<QString> etat_imprimante(port_serie &port, int delai_ms = 300);
+// The DLE EOT 1 status byte of a printer on an open port; nothing without a valid answer.
+std::optional<unsigned char> octet_etat(port_serie &port, int delai_ms = 300);
 
 struct port_a_essayer
 {

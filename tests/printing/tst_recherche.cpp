@@ -345,7 +345,7 @@ private slots:
         QVERIFY(fenetre.Option1[5]->isChecked());
         QCOMPARE(fenetre.Text6[0]->text(), QString("38400"));
         QCOMPARE(fenetre.texte_etat(),
-                 QString("Imprimante trouvée sur Com 5 (%1) à 38400 bauds : METAPACE T-3, plus de papier. "
+                 QString("Imprimante trouvée sur Com 5 (%1) à 38400 bauds : METAPACE T-3, plus de papier, capteur du tiroir (broche 3) : niveau bas. "
                          "Remplir pour « Imprimante METAPACE »").arg(imprimante.esclave()));
         QCOMPARE(fenetre.bouton_recherche->text(), QString("Rechercher l'imprimante"));
         QCOMPARE(d.lit_param(), avant);
@@ -363,7 +363,7 @@ private slots:
         Form1 fenetre;
         fenetre.Form_Load();
         fenetre.bouton_recherche_Click();
-        QVERIFY2(fenetre.texte_etat().endsWith(": CITIZEN CT-S310II, prête. Remplir pour « Imprimante CITIZEN CT 280 S - Port série »"),
+        QVERIFY2(fenetre.texte_etat().endsWith(": CITIZEN CT-S310II, prête, capteur du tiroir (broche 3) : niveau bas. Remplir pour « Imprimante CITIZEN CT 280 S - Port série »"),
                  qPrintable(fenetre.texte_etat()));
         emit fenetre.ligne_etat->linkActivated("action");
         QCOMPARE(fenetre.Text2[0]->text(), QString("027")); // the preset
@@ -441,7 +441,7 @@ private slots:
         imprimante_factice f(imprimante, 19200, "\x12\x12\x12", identite_gs_i("EPSON", "TM-T88V"));
         const execution p = lance({"--rechercher", "--valider"}, d.chemin("."));
         QCOMPARE(p.code, 0);
-        QVERIFY2(p.sortie.startsWith(QString("Imprimante trouvée sur Com 1 (%1) à 19200 bauds : EPSON TM-T88V, prête.\n"
+        QVERIFY2(p.sortie.startsWith(QString("Imprimante trouvée sur Com 1 (%1) à 19200 bauds : EPSON TM-T88V, prête, capteur du tiroir (broche 3) : niveau bas.\n"
                                              "Modèle conseillé : « Imprimante Standard Compatible EPSON » (--modele auto ou --modele epson).\n"
                                              "Réglages modifiés : enregistrements ")
                                          .arg(imprimante.esclave())),
@@ -459,7 +459,7 @@ private slots:
         imprimante_factice f(imprimante, 9600, QByteArray("\x12\x32\x72"), identite_gs_i("EPSON", "TM-T20II"));
         const execution p = lance({"--rechercher", "--modele", "auto", "--imprimer"}, d.chemin("."));
         QCOMPARE(p.code, 1);
-        QVERIFY(p.sortie.startsWith(QString("Imprimante trouvée sur Com 1 (%1) à 9600 bauds : EPSON TM-T20II, plus de papier.\n")
+        QVERIFY(p.sortie.startsWith(QString("Imprimante trouvée sur Com 1 (%1) à 9600 bauds : EPSON TM-T20II, plus de papier, capteur du tiroir (broche 3) : niveau bas.\n")
                                         .arg(imprimante.esclave())));
         QCOMPARE(p.erreurs,
                  QString("Ticket de test envoyé sur Com 1 (%1) ; l'imprimante signale : plus de papier.\n").arg(imprimante.esclave()));

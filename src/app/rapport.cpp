@@ -1,0 +1,200 @@
+#include "app/rapport.h"
+#include "app/journal.h"
+#include "app/plateforme_app.h"
+
+#include "commun/cp1252.h"
+#include "param/carte.h"
+#include "param/champs.h"
+#include "param/fichier_param.h"
+#include "printing/adresses.h"
+#include "printing/identite.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include <map>
+
+#ifdef Q_OS_UNIX
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+QString titre(const QString &texte)
+{
+    return QStringLiteral("\n== %1 ==\n").arg(texte);
+}
+
+QString utilisateur()
+{
+#ifdef Q_OS_UNIX
+    const passwd *p = ::getpwuid(::geteuid());
+    const QString nom = p ? QString::fromLocal8Bit(p->pw_name) : QString::number(::geteuid());
+    // The groups that open serial ports and USB printers, as this process holds them now.
+    const auto membre = [](const char *groupe) {
+        const group *g = ::getgrnam(groupe);
+        if (!g)
+            return QStringLiteral("n'existe pas ici");
+        if (::getegid() == g->gr_gid)
+            return QStringLiteral("oui");
+        gid_t groupes[256];
+        const int n = ::getgroups(256, groupes);
+        for (int i = 0; i < n; ++i)
+            if (groupes[i] == g->gr_gid)
+                return QStringLiteral("oui");
+        return QStringLiteral("non");
+    };
+    return QStringLiteral("%1 (groupe dialout : %2 ; groupe lp : %3)").arg(nom, membre("dialout"), membre("lp"));
+#else
+    return qEnvironmentVariable("USERNAME");
+#endif
+}
+
+QString ports()
+{
+    QString t;
+    for (int n = 1; n <= 12; ++n) {
+        const QString peripherique = chemin_port(n);
+        QStringList dit{peripherique};
+        const QFileInfo lien(dossier_liens() + QStringLiteral("/com%1").arg(n));
+        if (lien.isSymLink())
+            dit << QStringLiteral("lien %1").arg(lien.filePath());
+        const QString stable = nom_stable(peripherique);
+        if (stable != peripherique)
+            dit << QStringLiteral("nom stable %1").arg(stable);
+        const bool present = peripherique_present(peripherique);
+        dit << (present ? QStringLiteral("présent") : QStringLiteral("absent"));
+        if (present) {
+            const qint64 pid = programme_verrou(peripherique, false);
+            dit << (pid > 0 ? QStringLiteral("tenu par le programme n° %1 (%2)").arg(pid).arg(nom_programme(pid)) : QStringLiteral("libre"));
+        }
+        t += QStringLiteral("Com %1 : %2\n").arg(n).arg(dit.join(QStringLiteral(" — ")));
+    }
+    return t;
+}
+
+QString usb()
+{
+    QString t;
+    for (const imprimante_usb &u : imprimantes_usb())
+        t += QStringLiteral("%1 : %2, %3\n").arg(u.peripherique, u.identite.texte(), u.etat);
+    return t.isEmpty() ? QStringLiteral("aucune (pas de /dev/usb/lp*)\n") : t;
+}
+
+QString envoi()
+{
+    const dernier_envoi &e = envoi_precedent;
+    if (e.quoi.isEmpty())
+        return QStringLiteral("aucun dans cette session\n");
+    QString t = QStringLiteral("%1 sur %2 : %3 (%4 octets partis)\n").arg(e.quoi, e.ou, e.issue).arg(e.octets);
+    if (!e.raison.isEmpty())
+        t += QStringLiteral("Raison : %1\n").arg(e.raison);
+    if (!e.imprimante.isEmpty())
+        t += QStringLiteral("L'imprimante a dit ensuite : %1\n").arg(e.imprimante);
+    return t;
+}
+
+// The positions of a record that the program writes, from 1: the record map's, and the whole
+// record for the answers given on leaving.
+std::map<int, std::pair<int, int>> positions_du_programme()
+{
+    std::map<int, std::pair<int, int>> positions;
+    for (const champ_carte &c : carte_enregistrements())
+        positions[c.enr] = {c.position, c.largeur};
+    positions[enr_ticket_vente] = {1, longueur_enr};
+    positions[enr_usb] = {1, longueur_enr};
+    return positions;
+}
+
+QString fichier()
+{
+    const QFileInfo info(nom_fichier_param);
+    QString t = QStringLiteral("Chemin : %1\n").arg(info.absoluteFilePath());
+    QFile f(nom_fichier_param);
+    if (!info.exists())
+        return t + QStringLiteral("Absent de ce dossier.\n");
+    if (!f.open(QIODevice::ReadOnly))
+        return t + QStringLiteral("Illisible : %1\n").arg(f.errorString());
+    t += QStringLiteral("Taille : %1 octets (%2 enregistrements), modifié le %3\n")
+             .arg(info.size())
+             .arg(double(info.size()) / longueur_enr)
+             .arg(info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    t += QStringLiteral("Chaque enregistrement : ses 20 octets en texte, puis en hexadécimal, [entre crochets] ceux d'Orvalis,\n"
+                        "que le programme n'écrit jamais (l'enregistrement 70 est écrit en entier par les réponses en partant).\n");
+    for (const auto &[enr, position] : positions_du_programme()) {
+        QByteArray octets(longueur_enr, ' ');
+        const qint64 debut = qint64(enr - 1) * longueur_enr;
+        QString etat;
+        if (debut >= info.size())
+            etat = QStringLiteral(" (au-delà de la fin du fichier : lu comme des espaces)");
+        else if (f.seek(debut))
+            octets = f.read(longueur_enr).leftJustified(longueur_enr, ' ');
+        QStringList hexa;
+        for (int i = 0; i < longueur_enr; ++i) {
+            const QString h = QStringLiteral("%1").arg(uchar(octets[i]), 2, 16, QLatin1Char('0')).toUpper();
+            const bool a_nous = i + 1 >= position.first && i + 1 < position.first + position.second;
+            hexa << (a_nous ? h : QStringLiteral("[%1]").arg(h));
+        }
+        const champ_carte *c = champ_enr(enr);
+        const QString nom = c ? QString::fromUtf8(c->nom) : enr == enr_usb ? QStringLiteral("Imprimante USB (réponse en partant)")
+                                                                            : QStringLiteral("Ticket à chaque vente (réponse en partant)");
+        QString texte = depuis_cp1252(octets);
+        for (QChar &ch : texte)
+            if (ch.unicode() < 0x20)
+                ch = u'·';
+        t += QStringLiteral("%1 %2%3 : «%4»\n    %5\n").arg(enr, 3).arg(nom, etat, texte, hexa.join(u' '));
+    }
+    return t;
+}
+
+QString liens()
+{
+    QString t = QStringLiteral("Dossier retenu : %1\n").arg(dossier_retenu().isEmpty() ? QStringLiteral("aucun") : dossier_retenu());
+    const QDir dossier(dossier_liens());
+    QStringList vus;
+    for (const QFileInfo &lien : dossier.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
+        vus << QStringLiteral("%1 → %2").arg(lien.fileName(), lien.isSymLink() ? lien.symLinkTarget() : QStringLiteral("(pas un lien)"));
+    t += QStringLiteral("Liens des ports (%1) : %2\n").arg(dossier.path(), vus.isEmpty() ? QStringLiteral("aucun") : vus.join(QStringLiteral(" ; ")));
+    return t;
+}
+
+} // namespace
+
+QString nom_rapport()
+{
+    return QStringLiteral("rapport-imprimante-%1.txt").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
+}
+
+QString rapport_assistance()
+{
+    QString t = QStringLiteral("Rapport pour l'assistance — Imprimante Ticket %1, le %2\n")
+                    .arg(QCoreApplication::applicationVersion(), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd à HH:mm:ss")));
+    t += titre(QStringLiteral("Programme et système"));
+    t += QStringLiteral("Version : imprimante_ticket %1\n").arg(QCoreApplication::applicationVersion());
+    t += QStringLiteral("Système : %1, noyau %2 %3\n").arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion());
+    t += QStringLiteral("Utilisateur : %1\n").arg(utilisateur());
+    t += titre(QStringLiteral("Ports série"));
+    t += ports();
+    t += titre(QStringLiteral("Imprimantes USB"));
+    t += usb();
+    t += titre(QStringLiteral("Dernière recherche de cette session"));
+    t += (recherche_precedente.isEmpty() ? QStringLiteral("aucune") : recherche_precedente) + u'\n';
+    t += titre(QStringLiteral("Dernier envoi de cette session (ticket, essai des accents, tiroir)"));
+    t += envoi();
+    t += titre(QStringLiteral("Fichier de paramètres"));
+    t += fichier();
+    t += titre(QStringLiteral("Dossier et ports retenus"));
+    t += liens();
+    t += titre(QStringLiteral("Journal (50 dernières lignes, %1)").arg(chemin_journal()));
+    const QStringList journal = fin_journal(50);
+    t += journal.isEmpty() ? QStringLiteral("vide\n") : journal.join(u'\n') + u'\n';
+    if (!raison_journal().isEmpty())
+        t += QStringLiteral("Le journal n'a pas pu être écrit : %1\n").arg(raison_journal());
+    return t;
+}
