@@ -61,8 +61,14 @@ QString chemin_port(int numero)
         const QString cible = info.canonicalFilePath();
         return !cible.isEmpty() ? cible : info.isSymLink() ? info.symLinkTarget() : lien;
     }
-    return QStringLiteral("/dev/ttyS%1").arg(numero - 1);
+    return QStringLiteral("%1/ttyS%2").arg(dossier_peripheriques()).arg(numero - 1);
 #endif
+}
+
+QString dossier_peripheriques()
+{
+    const QString essai = qEnvironmentVariable("IMPRIMANTE_TICKET_DEV");
+    return essai.isEmpty() ? QStringLiteral("/dev") : essai;
 }
 
 QString dossier_par_id = QStringLiteral("/dev/serial/by-id");

@@ -8,6 +8,10 @@
 // /dev/ttyS<n-1>. Also the lock files other programs leave on a device, and what a path is
 // when it is not a serial port.
 
+// The folder of the system's devices, /dev; the tests' own folder when IMPRIMANTE_TICKET_DEV names
+// one, so that no test reaches a device of the machine it runs on.
+QString dossier_peripheriques();
+
 // Where the com<n> links live: imprimante_ticket/ports in the user's configuration folder.
 QString dossier_liens();
 // The device behind "Com n".

@@ -1,4 +1,5 @@
 #include "printing/identite.h"
+#include "printing/adresses.h"
 #include "printing/port_serie.h"
 
 #include <QDir>
@@ -95,7 +96,7 @@ identite_1284 analyse_1284(const QString &texte)
     return i;
 }
 
-QString dossier_usb = QStringLiteral("/dev/usb");
+QString dossier_usb = dossier_peripheriques() + QStringLiteral("/usb");
 QString racine_sysfs = QStringLiteral("/sys/class/usbmisc");
 
 std::function<std::optional<int>(const QString &peripherique)> lit_etat_lp = [](const QString &peripherique) -> std::optional<int> {

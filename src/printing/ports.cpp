@@ -1,4 +1,5 @@
 #include "printing/ports.h"
+#include "printing/adresses.h"
 #include "printing/mscomm.h"
 #include "printing/tiroir.h"
 
@@ -20,8 +21,11 @@
 QList<port_systeme> ports_systeme()
 {
     QList<port_systeme> ports;
+    // Only the devices of the folder in force: under tests, none of the machine's own.
+    const QString dossier = dossier_peripheriques() + u'/';
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        ports << port_systeme{info.systemLocation(), info.manufacturer(), info.description(), info.hasVendorIdentifier()};
+        if (info.systemLocation().startsWith(dossier))
+            ports << port_systeme{info.systemLocation(), info.manufacturer(), info.description(), info.hasVendorIdentifier()};
     std::stable_sort(ports.begin(), ports.end(), [](const port_systeme &a, const port_systeme &b) { return a.usb && !b.usb; });
     return ports;
 }

@@ -179,8 +179,13 @@ private slots:
     void port_sans_lien()
     {
         variable_temporaire config("XDG_CONFIG_HOME", "/nonexistent");
-        QCOMPARE(chemin_port(1), QString("/dev/ttyS0"));
-        QCOMPARE(chemin_port(12), QString("/dev/ttyS11"));
+        {
+            variable_temporaire systeme("IMPRIMANTE_TICKET_DEV", QByteArray());
+            QCOMPARE(chemin_port(1), QString("/dev/ttyS0"));
+            QCOMPARE(chemin_port(12), QString("/dev/ttyS11"));
+        }
+        variable_temporaire essai("IMPRIMANTE_TICKET_DEV", "/ailleurs");
+        QCOMPARE(chemin_port(3), QString("/ailleurs/ttyS2"));
     }
 };
 

@@ -322,7 +322,7 @@ private slots:
 
         associe_port(4, QString());
         QVERIFY(!QFileInfo(dossier_liens() + "/com4").isSymLink());
-        QCOMPARE(chemin_port(4), QString("/dev/ttyS3"));
+        QCOMPARE(chemin_port(4), dossier_peripheriques() + "/ttyS3");
     }
 
     // The window: the search selects the button, puts the speed in its box, says where the
@@ -478,7 +478,7 @@ private slots:
         QVERIFY(actions.last()->text().startsWith("aucun"));
         actions.last()->trigger();
         QVERIFY(!QFileInfo(pty.dossier_config() + "/imprimante_ticket/ports/com3").isSymLink());
-        QCOMPARE(fenetre.ligne_etat->text(), QString("Com 3 désigne de nouveau /dev/ttyS2."));
+        QCOMPARE(fenetre.ligne_etat->text(), QString("Com 3 désigne de nouveau %1/ttyS2.").arg(dossier_peripheriques()));
         ferme_tout();
     }
 };
