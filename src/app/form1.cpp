@@ -22,6 +22,7 @@
 #include "param/sortie.h"
 #include "printing/accents.h"
 #include "printing/impression.h"
+#include "printing/mscomm.h"
 #include "printing/tiroir.h"
 #include "printing/ports.h"
 
@@ -367,6 +368,11 @@ void Form1::cree_controles()
     for (auto &[k, bouton] : Option1) {
         bouton->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(bouton, &QWidget::customContextMenuRequested, this, [this, k = k](const QPoint &ou) {
+            // A print or a search may be using the port the menu would move.
+            if (!m_travaux.libre()) {
+                QApplication::beep();
+                return;
+            }
             std::unique_ptr<QMenu> menu(menu_ports(k));
             menu->exec(Option1.at(k)->mapToGlobal(ou));
         });
@@ -523,6 +529,11 @@ void Form1::change_dossier(const QString &dossier)
 
 void Form1::bouton_dossier_Click()
 {
+    // The folder holds the file a print or a save may be using.
+    if (!m_travaux.libre()) {
+        QApplication::beep();
+        return;
+    }
     const QString dossier = choisit_dossier(this, QDir::currentPath());
     if (!dossier.isEmpty())
         change_dossier(dossier);
@@ -611,11 +622,12 @@ QMenu *Form1::menu_ports(int numero)
 
 void Form1::bouton_recherche_Click()
 {
-    if (m_recherche_en_cours) {
-        m_arret_recherche = true;
+    // A second click stops the search.
+    if (m_travaux.actuelle() == activite::recherche) {
+        m_travaux.arrete();
         return;
     }
-    if (m_impression_en_cours) {
+    if (!m_travaux.libre()) {
         QApplication::beep();
         return;
     }
@@ -624,17 +636,19 @@ void Form1::bouton_recherche_Click()
 
 bool Form1::recherche_imprimante()
 {
+    if (!m_travaux.commence(activite::recherche))
+        return false;
     const QPointer<QWidget> avant = focusWidget();
-    m_recherche_en_cours = true;
-    m_arret_recherche = false;
     bouton_recherche->setText(QStringLiteral("Arrêter la recherche"));
     bilan_recherche b;
-    execute_en_travail([&] {
+    const QString raison = m_travaux.execute([&] {
         b = ::recherche_imprimante([this](const QString &texte) { dit_a_la_fenetre(this, [this, texte] { etat(texte); }); },
-                                   m_arret_recherche);
+                                   arret_demande);
     });
+    if (!raison.isEmpty())
+        b = bilan_recherche{false, 0, 0, false, QStringLiteral("Recherche interrompue : %1").arg(raison), true, -1};
     bouton_recherche->setText(QStringLiteral("Rechercher l'imprimante"));
-    m_recherche_en_cours = false;
+    const auto fin = qScopeGuard([this] { m_travaux.finit(); });
     note_recherche(b.texte, b.trouvee);
     if (b.trouvee) {
         // The port the printer answered on is kept as a print on it would keep it, for "Valider".
@@ -747,8 +761,11 @@ void Form1::sauve_param()
 {
     // The design lets the window breathe between record groups during a save; meanwhile "Fin"
     // and "Valider" wait their turn, so that nothing closes the file under the save.
-    m_sauvegarde_en_cours = true;
-    const auto fin_sauvegarde = qScopeGuard([this] { m_sauvegarde_en_cours = false; });
+    const bool a_moi = m_travaux.commence(activite::sauvegarde);
+    const auto fin_sauvegarde = qScopeGuard([this, a_moi] {
+        if (a_moi)
+            m_travaux.finit();
+    });
     sauve_reglages(reglages(), [] { QCoreApplication::processEvents(); });
 }
 
@@ -763,7 +780,7 @@ bool Form1::question(const QString &texte)
 void Form1::btc_Click(int)
 {
     // A save waits for the print or search under way, which may be changing the port it saves.
-    if (m_sauvegarde_en_cours || m_impression_en_cours || m_recherche_en_cours) {
+    if (!m_travaux.libre()) {
         QApplication::beep();
         return;
     }
@@ -786,7 +803,13 @@ void Form1::btc_Click(int)
 
 void Form1::btc_fin_Click()
 {
-    if (m_sauvegarde_en_cours) {
+    // During a print or a search: it stops at once, and the questions come once it has ended.
+    if (m_travaux.job_en_cours()) {
+        m_travaux.arrete();
+        m_travaux.ensuite(this, [this] { btc_fin_Click(); });
+        return;
+    }
+    if (!m_travaux.libre()) {
         QApplication::beep();
         return;
     }
@@ -837,7 +860,6 @@ bilan_impression Form1::imprime_en_travail(const fenetre_ticket &contenu, const 
         QPointer<QWidget> avant;
         explicit impression_en_cours(Form1 &fenetre) : f(fenetre), avant(fenetre.focusWidget())
         {
-            f.m_impression_en_cours = true;
             f.btc_imp->setEnabled(false);
             QApplication::setOverrideCursor(Qt::BusyCursor);
         }
@@ -845,32 +867,37 @@ bilan_impression Form1::imprime_en_travail(const fenetre_ticket &contenu, const 
         {
             QApplication::restoreOverrideCursor();
             f.btc_imp->setEnabled(true);
-            f.m_impression_en_cours = false;
             (avant && avant->isEnabled() ? avant.data() : f.btc_imp)->setFocus(Qt::OtherFocusReason);
+            f.m_travaux.finit();
         }
     } garde_impression(*this);
 
     const int numero = contenu.port_choisi ? contenu.port_choisi : num_port;
     ou = contenu.usb ? QStringLiteral("l'imprimante USB") : designation_port(numero, chemin_port(numero), contenu.reglages);
     etat(QStringLiteral("Envoi %1 sur %2…").arg(quoi, ou));
-    // A printer that has answered a status request on this port is asked again after the ticket.
-    poste_impression poste{MSComm1, mode_accents, num_port, !contenu.usb && a_repondu(chemin_port(numero))};
-    // The port goes to the job for the length of the print, and comes back with it.
+    // The job works on copies and its own port, made and closed on its thread; the port it printed
+    // on comes back for "Valider" once it has ended.
+    qint16 port = num_port;
+    qint16 mode = mode_accents;
+    const bool demande_etat = !contenu.usb && a_repondu(chemin_port(numero));
     bilan_impression bilan;
-    QThread *fenetre = thread();
-    execute_en_travail(
-        [&] {
-            bilan = imprime(contenu, poste);
-            MSComm1.deplace_vers(fenetre);
-        },
-        [this](QThread *travail) { MSComm1.deplace_vers(travail); });
+    const QString raison = m_travaux.execute([&] {
+        MSComm port_serie;
+        // A printer that has answered a status request on this port is asked again after the ticket.
+        poste_impression poste{port_serie, mode, port, demande_etat};
+        bilan = imprime(contenu, poste);
+    });
+    if (!raison.isEmpty())
+        bilan = {false, QStringLiteral("l'impression s'est arrêtée sur une erreur : %1").arg(raison), bilan.octets, genre_echec::autre, {}};
+    num_port = port;
+    mode_accents = mode;
     return bilan;
 }
 
 void Form1::btc_imp_Click()
 {
     // The window stays responsive while the paper is fed: a second print must wait its turn.
-    if (m_impression_en_cours || m_recherche_en_cours) {
+    if (!m_travaux.commence(activite::impression)) {
         QApplication::beep();
         return;
     }
@@ -908,7 +935,7 @@ void Form1::actualise_accents()
 
 void Form1::bouton_essai_accents_Click()
 {
-    if (m_impression_en_cours || m_recherche_en_cours) {
+    if (!m_travaux.commence(activite::impression)) {
         QApplication::beep();
         return;
     }
@@ -953,7 +980,7 @@ void Form1::bouton_essai_accents_Click()
 
 void Form1::ouvre_tiroir_Click(int broche)
 {
-    if (m_impression_en_cours || m_recherche_en_cours) {
+    if (!m_travaux.commence(activite::impression)) {
         QApplication::beep();
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/mscomm.h"
+#include "app/travail.h"
 #include "app/recherche.h"
 #include "param/reglages.h"
 #include "printing/impression.h"
@@ -51,7 +51,6 @@ public:
     QFrame *Line1, *Line3;
     std::map<int, bouton_image *> btc;
     bouton_image *btc_imp, *btc_fin;
-    MSComm MSComm1;
     // Additions in the free band below the presets: where things stand, and the printer search.
     QLabel *ligne_etat;
     QPushButton *bouton_recherche;
@@ -82,7 +81,8 @@ public:
     void actualise_ports();
     // The right-click menu of "Com n": the system's ports, and "aucun".
     QMenu *menu_ports(int numero);
-    bool recherche_en_cours() const { return m_recherche_en_cours; }
+    // The window's one activity and its stop: closing the window, "Fin" and SIGTERM go through it.
+    travaux &activites() { return m_travaux; }
     // The printer search: true once a printer answered and its Com button and speed are set;
     // the status line says what was found, or why nothing was.
     bool recherche_imprimante();
@@ -125,8 +125,5 @@ private:
     std::function<void()> m_action_etat;
     // Every text box by its designed name, as the settings value names them.
     std::map<QString, QLineEdit *> m_boites;
-    bool m_impression_en_cours = false;
-    bool m_sauvegarde_en_cours = false;
-    bool m_recherche_en_cours = false;
-    std::atomic<bool> m_arret_recherche = false;
+    travaux m_travaux;
 };

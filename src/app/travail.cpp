@@ -1,21 +1,84 @@
 #include "app/travail.h"
 
+#include "commun/echec.h"
 #include "commun/plateforme.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QThread>
+#include <QTimer>
 
-void execute_en_travail(const std::function<void()> &travail, const std::function<void(QThread *)> &avant)
+#include <exception>
+
+namespace {
+
+// The box the job is waiting on, if any: a stop closes it.
+QPointer<QWidget> boite_du_job;
+
+} // namespace
+
+bool travaux::commence(activite a)
+{
+    if (m_activite != activite::libre)
+        return false;
+    m_activite = a;
+    // A new job starts with the stop lowered, unless the program is ending.
+    if (a == activite::impression || a == activite::recherche)
+        arret_demande = m_fin;
+    return true;
+}
+
+void travaux::finit()
+{
+    m_activite = activite::libre;
+    if (!m_fin)
+        arret_demande = false;
+    if (std::function<void()> suite = std::exchange(m_ensuite, nullptr); suite && m_contexte)
+        QTimer::singleShot(0, m_contexte, std::move(suite));
+}
+
+QString travaux::execute(const std::function<void()> &job, const std::function<void(QThread *)> &avant)
 {
     const auto boite_fenetre = boite_message;
+    const auto remet = qScopeGuard([boite_fenetre] { boite_message = boite_fenetre; });
     boite_message = [boite_fenetre](const QString &texte) {
-        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+        if (arret_demande)
+            return;
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
             boite_fenetre(texte);
-        else
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { boite_fenetre(texte); }, Qt::BlockingQueuedConnection);
+            return;
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&] {
+                if (arret_demande)
+                    return;
+                // The box shows inside boite_fenetre; what is active while it runs is the box.
+                QTimer::singleShot(0, QCoreApplication::instance(), [] { boite_du_job = QApplication::activeModalWidget(); });
+                boite_fenetre(texte);
+                boite_du_job = nullptr;
+            },
+            Qt::BlockingQueuedConnection);
     };
-    QThread *fil = QThread::create(travail);
+    QString raison;
+    QThread *fil = QThread::create([&] {
+        try {
+            job();
+        } catch (const echec &e) {
+            raison = e.texte();
+        } catch (const std::exception &e) {
+            raison = QStringLiteral("erreur inattendue : %1").arg(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            raison = QStringLiteral("erreur inattendue");
+        }
+    });
+    const auto efface = qScopeGuard([fil] {
+        fil->wait();
+        delete fil;
+    });
     // Its end wakes the window's thread up.
     QObject::connect(fil, &QThread::finished, QCoreApplication::instance(), [] {});
     if (avant)
@@ -26,9 +89,31 @@ void execute_en_travail(const std::function<void()> &travail, const std::functio
     // questions unanswered.
     while (!fil->isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    fil->wait();
-    delete fil;
-    boite_message = boite_fenetre;
+    return raison;
+}
+
+void travaux::arrete()
+{
+    arret_demande = true;
+    if (boite_du_job)
+        boite_du_job->close();
+}
+
+void travaux::termine_programme()
+{
+    m_fin = true;
+    m_ensuite = nullptr;
+    arrete();
+}
+
+void travaux::ensuite(QObject *contexte, std::function<void()> suite)
+{
+    if (m_activite == activite::libre) {
+        QTimer::singleShot(0, contexte, std::move(suite));
+        return;
+    }
+    m_contexte = contexte;
+    m_ensuite = std::move(suite);
 }
 
 void dit_a_la_fenetre(QObject *fenetre, const std::function<void()> &dire)

@@ -94,13 +94,6 @@ QStringList chemins_commusb(const QString &dossier_programme)
     return chemins;
 }
 
-void decharge_commusb()
-{
-    liees = {};
-    if (bibliotheque)
-        bibliotheque->unload();
-    bibliotheque.reset();
-}
 
 short OpenUsbPort()
 {
@@ -198,6 +191,22 @@ auto hors_fenetre(Appel &&appel) -> decltype(appel())
 }
 
 } // namespace
+
+void decharge_commusb()
+{
+    // On the library's own thread, after the calls already asked for: never under a call that
+    // still runs, even one that "Fin" stopped waiting for.
+    auto fait = std::make_shared<std::promise<void>>();
+    std::future<void> attente = fait->get_future();
+    fil().confie([fait] {
+        liees = {};
+        if (bibliotheque)
+            bibliotheque->unload();
+        bibliotheque.reset();
+        fait->set_value();
+    });
+    attente.wait();
+}
 
 QString raison_usb_absente()
 {

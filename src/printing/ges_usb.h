@@ -12,7 +12,8 @@
 extern QString bibliotheque_commusb;
 // Where the library is looked for, in order, for a program in the given folder.
 QStringList chemins_commusb(const QString &dossier_programme);
-// Forgets the library and its functions; the next call binds them again.
+// Forgets the library and its functions, on the library's thread once the calls under way have
+// ended; the next call binds them again.
 void decharge_commusb();
 
 // The library's functions. A missing library or function throws echec.

@@ -10,6 +10,10 @@ class QThread;
 #include "printing/ligne.h"
 #include "printing/port_serie.h"
 
+// How long a printer may take no byte at all before a write is given up, for every port made
+// from now on; tests shorten it.
+inline int delai_sans_progres_ms = 5000;
+
 // The serial component over QSerialPort: a port number, open and close, line settings, and
 // Output, which returns once the port has taken every byte. Each refusal throws echec.
 class MSComm : public port_serie
@@ -35,7 +39,7 @@ public:
     void deplace_vers(QThread *fil);
 
     // How long the printer may take no byte at all before a write is given up.
-    int delai_sans_progres = 5000;
+    int delai_sans_progres = delai_sans_progres_ms;
 
 private:
     void applique(const reglages_ligne &r);

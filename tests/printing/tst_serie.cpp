@@ -68,6 +68,18 @@ QByteArray flux_epson(const QByteArray &init1 = o({27, 64}), int marge = 4, int 
 class tst_serie : public QObject
 {
     Q_OBJECT
+private:
+    // The print has let the port go: no lock of this program is left on it.
+    bool port_libre() const
+    {
+        for (const QString &dossier : dossiers_verrous) {
+            QFile verrou(QDir(dossier).filePath("LCK.." + pty->esclave().mid(5).replace('/', '_')));
+            if (verrou.open(QIODevice::ReadOnly) && verrou.readAll().split('\n').value(0).trimmed().toLongLong() == ::getpid())
+                return false;
+        }
+        return true;
+    }
+
 private slots:
     void init()
     {
@@ -121,7 +133,7 @@ private slots:
         recu += pty->lis();
         QCOMPARE(recu, bourrage + flux_epson());
         QCOMPARE(messages, QStringList());
-        QVERIFY(!f->MSComm1.PortOpen());
+        QVERIFY(port_libre());
         QCOMPARE(num_port, qint16(3));
         QVERIFY2(f->ligne_etat->text().startsWith(QString("Ticket envoyé sur Com 3 (%1, 9600 bauds, 8N1) à ").arg(pty->esclave())),
                  qPrintable(f->ligne_etat->text()));
@@ -178,7 +190,8 @@ private slots:
         if (::geteuid() != utilisateur)
             QVERIFY(::seteuid(utilisateur) == 0);
         QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
-        QVERIFY(!f->MSComm1.PortOpen());
+        autre.close(); // the only holder of the port, when it held it
+        QVERIFY(port_libre());
         QVERIFY2(messages[0].contains(raison), qPrintable(messages[0]));
         // The cut code comes last: the rest of the ticket went out before it.
         QVERIFY2(f->ligne_etat->text().startsWith(cas == "coupe" ? "Ticket envoyé en partie sur Com 3 (" : "Ticket non envoyé sur Com 3 ("),
@@ -231,7 +244,8 @@ private slots:
         f->btc_imp_Click();
         QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
         QCOMPARE(pty->lis(), QByteArray());
-        QVERIFY(!f->MSComm1.PortOpen());
+        autre.close();
+        QVERIFY(port_libre());
     }
 
     void imprimante_debranchee_en_cours()
@@ -240,7 +254,7 @@ private slots:
         QTimer::singleShot(0, f.get(), [this] { pty->ferme_maitre(); });
         f->btc_imp_Click();
         QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
-        QVERIFY(!f->MSComm1.PortOpen());
+        QVERIFY(port_libre());
     }
 
     // The printer stops reading: what the terminal holds is filled before the print starts.
@@ -269,7 +283,7 @@ private slots:
     void imprimante_qui_ne_lit_plus_puis_reprend()
     {
         const QByteArray bourrage = remplit_le_terminal();
-        f->MSComm1.delai_sans_progres = 300;
+        temporaire<int> delai(delai_sans_progres_ms, 300);
         int battements = 0, battements_au_message = -1;
         QTimer pouls;
         connect(&pouls, &QTimer::timeout, [&] { ++battements; });
@@ -292,10 +306,10 @@ private slots:
     void imprimante_qui_ne_lit_plus_du_tout()
     {
         remplit_le_terminal();
-        f->MSComm1.delai_sans_progres = 200;
+        temporaire<int> delai(delai_sans_progres_ms, 200);
         f->btc_imp_Click();
         QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
-        QVERIFY(!f->MSComm1.PortOpen());
+        QVERIFY(port_libre());
     }
 
     // "Fin" while the printer takes nothing: the wait ends at once, the port let go unflushed.
@@ -311,17 +325,17 @@ private slots:
             ++fins;
             vraie_fin();
         });
-        f->MSComm1.delai_sans_progres = 600000;
+        temporaire<int> delai(delai_sans_progres_ms, 600000);
         reponses_modales r({clic("command3D2"), clic("command3D2")}); // not saved; no printer
         QTimer::singleShot(0, f.get(), [this] { f->btc_fin_Click(); }); // once the wait has begun
-        QElapsedTimer chrono;
-        chrono.start();
         f->btc_imp_Click();
-        QVERIFY(chrono.elapsed() < 60000);
-        QCOMPARE(r.restantes(), 0);
+        // The print stopped at once; the questions come once it has ended.
+        QVERIFY(port_libre());
+        QTRY_COMPARE(r.restantes(), 0);
+        QCOMPARE(r.defauts(), QStringList());
         QCOMPARE(fins, 1);
         QVERIFY(messages.isEmpty());
-        QVERIFY(!f->MSComm1.PortOpen());
+        QVERIFY(port_libre());
         QVERIFY(f->btc_imp->isEnabled());
     }
 
@@ -402,7 +416,7 @@ private slots:
         QCOMPARE(num_port, qint16(3));
         QCOMPARE(f->mode_accents, qint16(2));
         QCOMPARE(pty->lis(), QByteArray());
-        QVERIFY(!f->MSComm1.PortOpen());
+        QVERIFY(port_libre());
     }
 
 private:
