@@ -487,6 +487,17 @@ void Form1::showEvent(QShowEvent *evenement)
     // The focus mark shows from the start, not only after a first key: the style draws it only
     // once the keyboard has moved the focus in this window.
     window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    // Closing the window, whichever frame holds it, goes through the activities.
+    window()->installEventFilter(this);
+}
+
+bool Form1::eventFilter(QObject *objet, QEvent *evenement)
+{
+    // Closed during a print or a search: the job stops at once and lets its port go, no message
+    // shows, and the program ends once it has.
+    if (objet == window() && evenement->type() == QEvent::Close && m_travaux.job_en_cours())
+        m_travaux.termine_programme();
+    return QWidget::eventFilter(objet, evenement);
 }
 
 bool Form1::charge_fichier()

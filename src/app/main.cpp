@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "app/ligne_commande.h"
 #include "app/plateforme_app.h"
+#include "app/signaux.h"
 #include "param/fichier_param.h"
 
 #include "commun/plateforme.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QTextStream>
 
@@ -66,6 +68,7 @@ std::optional<int> actions(int argc, char *argv[])
         sortie << "imprimante_ticket " << QCoreApplication::applicationVersion() << "\n";
         return sortie_ok;
     case demande_ligne_commande::genre::actions:
+        arret_par_signal();
         return execute_actions(d, sortie, erreurs);
     case demande_ligne_commande::genre::fenetre:
         break;
@@ -107,5 +110,12 @@ int main(int argc, char *argv[])
     const QScreen *ecran = fenetre->screen() ? fenetre->screen() : QGuiApplication::primaryScreen();
     const std::unique_ptr<QWidget> principale(fenetre_principale(fenetre, ecran->availableGeometry()));
     principale->show();
+    // As if the window were closed: the job stops, its port is let go, the program ends.
+    arret_par_signal([fenetre, fermee = QPointer<QWidget>(principale.get())] {
+        fenetre->activites().termine_programme();
+        if (fermee)
+            fermee->close();
+        QCoreApplication::quit();
+    });
     return application.exec();
 }

@@ -9,6 +9,7 @@
 #include "param/fichier_param.h"
 #include "param/reglages.h"
 #include "printing/accents.h"
+#include "printing/adresses.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -16,6 +17,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -310,6 +313,41 @@ private slots:
         QVERIFY2(affiche.sortie.contains("Accents : 2 - Jeux Internationaux\n"
                                          "Prévision des accents : Sur l'imprimante (table 0, PC437) : é è ê à ç\n"),
                  qPrintable(affiche.sortie));
+    }
+
+    // SIGTERM during a print that the printer does not take: the print stops at its next wait, the
+    // port and its lock are let go, and the program says so.
+    void sigterm_pendant_une_impression()
+    {
+        dossier_temporaire d;
+        d.ecrit_param(fixture());
+        pseudo_terminal pty(3);
+        // The printer reads nothing: its side is full before the print starts.
+        ::fcntl(pty.esclave_fd(), F_SETFL, ::fcntl(pty.esclave_fd(), F_GETFL) | O_NONBLOCK);
+        const QByteArray bloc(256, 'z');
+        for (int refus = 0; refus < 20;)
+            refus = ::write(pty.esclave_fd(), bloc.constData(), size_t(bloc.size())) > 0 ? 0 : refus + 1;
+        QStringList verrous;
+        for (const QString &dossier : dossiers_verrous)
+            verrous << QDir(dossier).filePath("LCK.." + pty.esclave().mid(5).replace('/', '_'));
+        const auto verrouille = [&] {
+            for (const QString &v : verrous)
+                if (QFile::exists(v))
+                    return true;
+            return false;
+        };
+        QProcess p;
+        p.setWorkingDirectory(d.chemin("."));
+        p.start(PROGRAMME, {"--modele", "epson", "--port", "3", "--imprimer"});
+        QVERIFY(p.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(verrouille(), 10000);
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString erreurs = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(erreurs.contains(" : impression arrêtée : le programme se termine.\n"), qPrintable(erreurs));
+        QVERIFY(!verrouille());
     }
 
     void imprimer_comme_la_fenetre()

@@ -291,15 +291,12 @@ private slots:
         pseudo_terminal a(1);
         std::atomic<bool> arret = false;
         int etapes = 0;
-        QElapsedTimer chrono;
-        chrono.start();
+        // A wait longer than any test may last: only the stop can end it.
         QVERIFY(!cherche_imprimante(port_reel, {{1, a.esclave()}}, [&](const QString &) {
             if (++etapes == 1)
                 arret = true; // a click on "Arrêter" as the first wait begins
-        }, arret, 5000));
+        }, arret, 3600000));
         QCOMPARE(etapes, 1);
-        // Heard within the wait, not after its 5 s.
-        QVERIFY2(chrono.elapsed() < 4000, qPrintable(QString::number(chrono.elapsed())));
     }
 
     void association_des_ports()

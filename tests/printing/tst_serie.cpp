@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSerialPort>
+#include <QScopeGuard>
 #include <QTest>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -313,18 +314,14 @@ private slots:
     }
 
     // "Fin" while the printer takes nothing: the wait ends at once, the port let go unflushed.
-    // "Fin" clicked while the printer takes nothing: the questions are answered, the end takes
-    // effect at once, and the print lets the port go without waiting on the printer.
+    // "Fin" clicked while the printer takes nothing: the print stops at once and lets the port go
+    // without waiting on the printer; then the questions are asked, and the program ends.
     void fin_pendant_une_attente()
     {
         remplit_le_terminal();
         arret_temporaire arret;
-        const std::function<void()> vraie_fin = fin_programme;
         int fins = 0;
-        temporaire<std::function<void()>> fin(fin_programme, [&] {
-            ++fins;
-            vraie_fin();
-        });
+        temporaire<std::function<void()>> fin(fin_programme, [&] { ++fins; });
         temporaire<int> delai(delai_sans_progres_ms, 600000);
         reponses_modales r({clic("command3D2"), clic("command3D2")}); // not saved; no printer
         QTimer::singleShot(0, f.get(), [this] { f->btc_fin_Click(); }); // once the wait has begun
@@ -337,6 +334,50 @@ private slots:
         QVERIFY(messages.isEmpty());
         QVERIFY(port_libre());
         QVERIFY(f->btc_imp->isEnabled());
+    }
+
+    // The window closed while the printer takes nothing: the print stops at once and lets its port
+    // go; nothing shows and nothing is asked.
+    void fermeture_pendant_une_attente()
+    {
+        remplit_le_terminal();
+        arret_temporaire arret;
+        temporaire<int> delai(delai_sans_progres_ms, 600000);
+        reponses_modales r({});
+        // The test goes on after the window: closing it must not end the test's own event loop.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        const auto remet = qScopeGuard([] { QGuiApplication::setQuitOnLastWindowClosed(true); });
+        f->show();
+        QTimer::singleShot(0, f.get(), [this] { f->close(); });
+        f->btc_imp_Click();
+        QVERIFY(port_libre());
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(r.defauts(), QStringList());
+        QVERIFY(f->activites().programme_termine());
+        QVERIFY(f->activites().libre());
+        QVERIFY2(f->texte_etat().startsWith("Ticket non envoyé sur Com 3"), qPrintable(f->texte_etat()));
+    }
+
+    // "Fin" during a print, then "save" answered: the save runs once the print has stopped, with
+    // the port the print was on.
+    void fin_et_sauvegarde_pendant_une_impression()
+    {
+        remplit_le_terminal();
+        arret_temporaire arret;
+        int fins = 0;
+        temporaire<std::function<void()>> fin(fin_programme, [&] { ++fins; });
+        temporaire<int> delai(delai_sans_progres_ms, 600000);
+        f->Text1->setText("7");
+        reponses_modales r({touche(Qt::Key_Return, "\r"), clic("command3D2")}); // saved; no printer
+        QTimer::singleShot(0, f.get(), [this] { f->btc_fin_Click(); });
+        f->btc_imp_Click();
+        QTRY_COMPARE(r.restantes(), 0);
+        QCOMPARE(r.defauts(), QStringList());
+        QCOMPARE(fins, 1);
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(enregistrement(dossier->lit_param(), 19), r20("7"));
+        QCOMPARE(enregistrement(dossier->lit_param(), 70).mid(3, 2), QByteArray("3 "));
+        QVERIFY(port_libre());
     }
 
     // A lock file that names no program is said as such, with where it is.
