@@ -13,9 +13,9 @@
 bilan_recherche recherche_imprimante(const std::function<void(const QString &)> &progres, const std::atomic<bool> &arret)
 {
     const QList<port_a_essayer> ports = ports_a_essayer();
-    QStringList refus;
+    QStringList refus, autres_reponses;
     const std::optional<imprimante_trouvee> trouvee =
-        cherche_imprimante([] { return std::make_unique<MSComm>(); }, ports, progres, arret, delai_recherche, &refus);
+        cherche_imprimante([] { return std::make_unique<MSComm>(); }, ports, progres, arret, delai_recherche, &refus, &autres_reponses);
     if (!trouvee) {
         bilan_recherche b;
         if (arret) {
@@ -39,6 +39,10 @@ bilan_recherche recherche_imprimante(const std::function<void(const QString &)> 
         if (ports.isEmpty())
             b.texte = QStringLiteral("Aucun port série sur cet ordinateur : branchez l'imprimante (câble série ou USB), puis "
                                      "associez son port à un Com %1.").arg(conseil_association(0));
+        else if (!autres_reponses.isEmpty())
+            b.texte = QStringLiteral("Aucune imprimante ESC/POS trouvée : %1. Vérifiez la vitesse et le format de l'imprimante "
+                                     "(sa page d'essai les dit), et qu'elle parle ESC/POS.")
+                          .arg(autres_reponses.join(QStringLiteral(" ; ")));
         else if (refus.size() < ports.size())
             b.texte = QStringLiteral("Aucune imprimante n'a répondu sur %1 port(s), à %2 vitesses chacun : vérifiez qu'elle est "
                                      "allumée et branchée, son câble (croisé pour une liaison série), et qu'elle parle ESC/POS.")

@@ -58,6 +58,9 @@ identite_imprimante demande_identite(port_serie &port, int delai_ms)
 {
     identite_imprimante i;
     const QByteArray modele = gs_i(port, 1, delai_ms);
+    // A printer that does not answer GS I 1 does not know GS I: asking more only costs waits.
+    if (modele.isEmpty())
+        return i;
     if (modele.size() == 1)
         i.numero_modele = static_cast<unsigned char>(modele[0]);
     gs_i(port, 2, delai_ms); // type, and

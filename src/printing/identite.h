@@ -21,7 +21,8 @@ struct identite_imprimante
 // The text of an answer to GS I 66 or 67: "_", the text, then NUL. Nothing for anything else.
 std::optional<QString> texte_gs_i(const QByteArray &reponse);
 // Asks an open port that has already answered a status request: GS I 1, 2, 3, 66 and 67, each
-// answer awaited at most delai_ms. What does not come, or comes garbled, stays unknown.
+// answer awaited at most delai_ms. What does not come, or comes garbled, stays unknown; without an
+// answer to GS I 1 nothing more is asked.
 identite_imprimante demande_identite(port_serie &port, int delai_ms);
 
 // IEEE 1284 device identity: "MFG:EPSON;CMD:ESC/POS;MDL:TM-T88V;CLS:PRINTER;DES:EPSON TM-T88V;".

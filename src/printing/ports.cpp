@@ -155,7 +155,8 @@ std::optional<QString> etat_imprimante(port_serie &port, int delai_ms)
 
 std::optional<imprimante_trouvee> cherche_imprimante(const fabrique_port &fabrique, const QList<port_a_essayer> &ports,
                                                      const std::function<void(const QString &)> &progres,
-                                                     const std::atomic<bool> &arret, int delai_ms, QStringList *refus)
+                                                     const std::atomic<bool> &arret, int delai_ms, QStringList *refus,
+                                                     QStringList *autres)
 {
     // Every port that opens, all at once; one that does not is named with its reason, and
     // nothing is sent to it.
@@ -163,6 +164,10 @@ std::optional<imprimante_trouvee> cherche_imprimante(const fabrique_port &fabriq
     const auto ferme_tout = [&] {
         for (sonde &s : sondes)
             s.port->abandonne();
+    };
+    const auto refuse = [&](const port_a_essayer &candidat, const QString &raison) {
+        if (refus)
+            *refus << QStringLiteral("%1 : %2").arg(nom_candidat(candidat), raison);
     };
     for (const port_a_essayer &candidat : ports) {
         sonde s{candidat, fabrique()};
@@ -175,12 +180,25 @@ std::optional<imprimante_trouvee> cherche_imprimante(const fabrique_port &fabriq
                 ferme_tout();
                 return std::nullopt;
             }
-            if (refus)
-                *refus << QStringLiteral("%1 : %2").arg(nom_candidat(candidat), raison_courte(e.texte()));
+            refuse(candidat, raison_courte(e.texte()));
         }
     }
+    // A port that fails during the search (unplugged, refusing a speed) is dropped with its
+    // reason; the others go on. Only the end of the program ends the search.
+    const auto lache = [&](sonde &s, const echec &e) {
+        if (e.genre() == genre_echec::arret)
+            throw;
+        const QString raison = raison_courte(e.texte());
+        refuse(s.candidat, peripherique_present(s.candidat.peripherique)
+                               ? raison
+                               : QStringLiteral("a disparu pendant la recherche (%1)").arg(raison));
+        s.port->abandonne();
+        s.port.reset();
+    };
+    QStringList deja_dits;
     try {
         for (qint32 vitesse : vitesses_recherche) {
+            std::erase_if(sondes, [](const sonde &s) { return !s.port; });
             if (arret || sondes.empty())
                 break;
             progres(QStringLiteral("Recherche de l'imprimante à %1 bauds sur %2 port(s)…").arg(vitesse).arg(sondes.size()));
@@ -192,9 +210,8 @@ std::optional<imprimante_trouvee> cherche_imprimante(const fabrique_port &fabriq
                     s.port->Output(QByteArray(demande, 3));
                     s.en_attente = true;
                 } catch (const echec &e) {
-                    if (e.genre() == genre_echec::arret)
-                        throw;
                     s.en_attente = false;
+                    lache(s, e);
                 }
             }
             // Each answer read as it arrives: delai_ms is a limit, not a wait.
@@ -202,19 +219,30 @@ std::optional<imprimante_trouvee> cherche_imprimante(const fabrique_port &fabriq
             for (bool attente = true; attente && !arret && !limite.hasExpired();) {
                 attente = false;
                 for (sonde &s : sondes) {
-                    if (!s.en_attente)
+                    if (!s.port || !s.en_attente)
                         continue;
-                    const QByteArray reponse = s.port->Input(2);
-                    if (reponse.isEmpty()) {
-                        attente = true;
-                        continue;
-                    }
-                    s.en_attente = false;
-                    if (reponse.size() != 1 || !octet_etat_valide(static_cast<unsigned char>(reponse[0])))
-                        continue;
-                    if (auto trouvee = confirme(s, static_cast<unsigned char>(reponse[0]), vitesse, progres, delai_ms)) {
-                        ferme_tout();
-                        return trouvee;
+                    try {
+                        const QByteArray reponse = s.port->Input(2);
+                        if (reponse.isEmpty()) {
+                            attente = true;
+                            continue;
+                        }
+                        s.en_attente = false;
+                        if (reponse.size() != 1 || !octet_etat_valide(static_cast<unsigned char>(reponse[0]))) {
+                            if (autres && !deja_dits.contains(s.candidat.peripherique)) {
+                                deja_dits << s.candidat.peripherique;
+                                *autres << QStringLiteral("%1 a répondu, mais pas comme une imprimante ESC/POS : %2 à DLE EOT 1 (%3 bauds)")
+                                               .arg(nom_candidat(s.candidat), QString::fromLatin1(reponse.left(16).toHex(' ')).toUpper())
+                                               .arg(vitesse);
+                            }
+                            continue;
+                        }
+                        if (auto trouvee = confirme(s, static_cast<unsigned char>(reponse[0]), vitesse, progres, delai_ms)) {
+                            ferme_tout();
+                            return trouvee;
+                        }
+                    } catch (const echec &e) {
+                        lache(s, e);
                     }
                 }
             }
@@ -222,6 +250,7 @@ std::optional<imprimante_trouvee> cherche_imprimante(const fabrique_port &fabriq
     } catch (const echec &) {
         // The program is ending.
     }
+    std::erase_if(sondes, [](const sonde &s) { return !s.port; });
     ferme_tout();
     return std::nullopt;
 }

@@ -65,11 +65,12 @@ QList<port_a_essayer> ports_a_essayer();
 // each DLE EOT 1 only and reads each answer as it arrives, at most delai_ms a speed. The first
 // port that answers with a status byte is asked DLE EOT 2 and 4 and DLE EOT 1 again; if it answers
 // as a printer does, its identity (GS I), and the search ends. Says where it stands through
-// progres and stops as soon as arret is set. The ports that could not be tried go to refus, each
-// with its reason.
+// progres and stops as soon as arret is set. The ports that could not be tried, or failed or
+// vanished during the search, go to refus, each with its reason, and the others go on; the ports
+// that answered, but not as a printer, go to autres with what they said.
 class port_serie;
 using fabrique_port = std::function<std::unique_ptr<port_serie>()>;
 std::optional<imprimante_trouvee> cherche_imprimante(const fabrique_port &fabrique, const QList<port_a_essayer> &ports,
                                                      const std::function<void(const QString &)> &progres,
                                                      const std::atomic<bool> &arret, int delai_ms = 300,
-                                                     QStringList *refus = nullptr);
+                                                     QStringList *refus = nullptr, QStringList *autres = nullptr);

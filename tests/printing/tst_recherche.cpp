@@ -3,6 +3,7 @@
 
 #include "aides/crochet.h"
 #include "aides/dossier_temporaire.h"
+#include "aides/faux_port.h"
 #include "aides/pseudo_terminal.h"
 #include "commun/plateforme.h"
 #include "param/fichier_param.h"
@@ -217,6 +218,59 @@ private slots:
         QVERIFY(!cherche_imprimante(port_reel, {{4, bavard.esclave()}}, [](const QString &) {}, arret, 15));
         QTRY_VERIFY(!f.recu().isEmpty());
         QVERIFY(que_des_demandes_d_etat(f.recu()));
+    }
+
+    // A port that fails in the middle of the search is dropped with its reason; the printer on
+    // another port is still found.
+    void un_port_qui_lache_en_route()
+    {
+        pseudo_terminal imprimante(5);
+        imprimante_factice f(imprimante, 19200, "\x12\x12\x12", identite_gs_i("EPSON", "TM-T20II"));
+        bool premier = true;
+        const fabrique_port fabrique = [&]() -> std::unique_ptr<port_serie> {
+            if (!std::exchange(premier, false))
+                return port_reel();
+            auto faux = std::make_unique<faux_port>();
+            faux->pendant = [p = faux.get(), n = 0](const QString &operation) mutable {
+                if (operation == "Input" && ++n == 1)
+                    p->pannes["Input"] = 1; // unplugged at its first read
+            };
+            return faux;
+        };
+        QStringList refus, autres;
+        const std::atomic<bool> arret = false;
+        const auto trouvee = cherche_imprimante(fabrique, {{2, "/nonexistent/faux"}, {5, imprimante.esclave()}}, [](const QString &) {},
+                                                arret, 100, &refus, &autres);
+        QVERIFY(trouvee);
+        QCOMPARE(trouvee->numero, 5);
+        QCOMPARE(refus, QStringList{"Com 2 (/nonexistent/faux) : a disparu pendant la recherche (Panne simulée : Input)"});
+        QCOMPARE(autres, QStringList());
+    }
+
+    // A port that answers, but not as a printer, is named with what it said.
+    void reponse_qui_n_est_pas_une_imprimante()
+    {
+        pseudo_terminal bavard(4);
+        imprimante_factice f(bavard, QList<QByteArray>{QByteArray(1, '\0')});
+        QStringList refus, autres;
+        const std::atomic<bool> arret = false;
+        QVERIFY(!cherche_imprimante(port_reel, {{4, bavard.esclave()}}, [](const QString &) {}, arret, 50, &refus, &autres));
+        QCOMPARE(refus, QStringList());
+        QCOMPARE(autres, QStringList{QString("Com 4 (%1) a répondu, mais pas comme une imprimante ESC/POS : 00 à DLE EOT 1 (9600 bauds)")
+                                         .arg(bavard.esclave())});
+    }
+
+    // A printer that answers status but not GS I 1 is asked nothing more about who it is.
+    void sans_gs_i()
+    {
+        pseudo_terminal pty(4);
+        imprimante_factice f(pty, 9600, "\x12\x12\x12");
+        const std::atomic<bool> arret = false;
+        const auto trouvee = cherche_imprimante(port_reel, {{4, pty.esclave()}}, [](const QString &) {}, arret, 50);
+        QVERIFY(trouvee);
+        QCOMPARE(trouvee->identite.texte(), QString("modèle inconnu"));
+        QTRY_VERIFY(f.recu().endsWith("\x1dI\x01"));
+        QCOMPARE(f.recu().count("\x1dI"), 1);
     }
 
     // Among several ports, the one whose printer answers at the speed it listens at.
