@@ -21,7 +21,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QTextStream>
+#include <QThread>
 
 #include <array>
 #include <map>
@@ -402,7 +405,19 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
         erreurs.flush();
         return sortie_echec;
     };
-    conseils_ligne_commande = true;
+    // The terminal's words and pace for this run, the window's back after it.
+    const auto remet = qScopeGuard([conseils_avant = conseils, pause_avant = pause_entre_essais] {
+        conseils = conseils_avant;
+        pause_entre_essais = pause_avant;
+    });
+    conseils = conseils_terminal(dossier_liens());
+    // A printer busy for a moment gets time between the tries: in the window, reading the message
+    // gives it; here they would run back to back.
+    pause_entre_essais = [](int essai) {
+        const QDeadlineTimer fin(essai == 1 ? 500 : 1000);
+        while (!fin.hasExpired() && !arret_demande)
+            QThread::msleep(20);
+    };
     if (!d.dossier.isEmpty() && !va_dans_dossier(d.dossier_brut))
         return echoue(QStringLiteral("Impossible d'aller dans le dossier %1.").arg(d.dossier));
     // Reading creates nothing: without a parameter file, only a request that writes makes one.

@@ -16,7 +16,27 @@ std::function<void(const QString &texte)> boite_message = [](const QString &text
 };
 
 std::atomic<bool> arret_demande = false;
-bool conseils_ligne_commande = false;
+std::function<void(int essai)> pause_entre_essais;
+
+mots_conseils conseils_fenetre()
+{
+    return {[](int numero) {
+                return numero ? QStringLiteral("d'un clic droit sur « Com %1 »").arg(numero) : QStringLiteral("d'un clic droit");
+            },
+            QStringLiteral("sur un bouton « Com »")};
+}
+
+mots_conseils conseils_terminal(const QString &dossier_liens)
+{
+    return {[dossier_liens](int numero) {
+                const QString n = numero ? QString::number(numero) : QStringLiteral("<n>");
+                const QString lien = dossier_liens + QStringLiteral("/com") + n;
+                return QStringLiteral("par le lien %1 (ln -sfn /dev/ttyUSB0 %1), puis --port %2").arg(lien, n);
+            },
+            QStringLiteral("par --port N, après le lien com<N> vers elle")};
+}
+
+mots_conseils conseils = conseils_fenetre();
 
 bool est_dossier(const QByteArray &nom)
 {

@@ -15,8 +15,23 @@ inline const QString titre_programme = QStringLiteral("Imprimante Ticket");
 // installs the real box at start; tests put a recorder in its place.
 extern std::function<void(const QString &texte)> boite_message;
 
-// Set by the command line: advice then names options and links, never a mouse click.
-extern bool conseils_ligne_commande;
+// How advice tells a person to do something: the window's clicks or the command line's options
+// and links. The program's face sets them at start; the layers below only call them.
+struct mots_conseils
+{
+    // How "Com n" (0: a Com) comes to name a device, following "s'associe à ce numéro".
+    std::function<QString(int numero)> association;
+    // Where a printer seen as a serial port is chosen.
+    QString choix_port_serie;
+};
+extern mots_conseils conseils;
+// The window's words, and the command line's.
+mots_conseils conseils_fenetre();
+mots_conseils conseils_terminal(const QString &dossier_liens);
+
+// Between two tries of a print's operation, after its failure was said: nothing in the window,
+// where reading the message paces the tries; a pause on the command line.
+extern std::function<void(int essai)> pause_entre_essais;
 
 // Set once the program has been asked to end: a print in progress gives up at its next wait.
 extern std::atomic<bool> arret_demande;

@@ -26,11 +26,7 @@ QString dossier_liens()
 
 QString conseil_association(int numero)
 {
-    if (!conseils_ligne_commande)
-        return numero ? QStringLiteral("d'un clic droit sur « Com %1 »").arg(numero) : QStringLiteral("d'un clic droit");
-    const QString lien = dossier_liens() + QStringLiteral("/com%1").arg(numero ? QString::number(numero) : QStringLiteral("<n>"));
-    return QStringLiteral("par le lien %1 (ln -sfn /dev/ttyUSB0 %1), puis --port %2")
-        .arg(lien, numero ? QString::number(numero) : QStringLiteral("<n>"));
+    return conseils.association(numero);
 }
 
 int numero_com(const QString &peripherique)

@@ -233,7 +233,7 @@ QString raison_usb_absente()
             .arg(chemins.first());
     return QStringLiteral("Aucune imprimante USB n'est branchée (ni /dev/usb/lp0 ni les suivants) : branchez-la et "
                           "allumez-la ; une imprimante vue comme port série (/dev/ttyUSB0, /dev/ttyACM0) se choisit "
-                          "sur un bouton « Com ».");
+                          "%1.").arg(conseils.choix_port_serie);
 #else
     return QStringLiteral("Vérifiez que l'imprimante est branchée, allumée, et que son pilote USB est installé.");
 #endif

@@ -35,6 +35,9 @@ auto essaie(Operation &&operation) -> decltype(operation())
             verifie_arret();
             if (essai == 3)
                 throw abandon_impression{e.texte(), e.genre()};
+            if (pause_entre_essais)
+                pause_entre_essais(essai);
+            verifie_arret();
         }
     }
 }

@@ -74,10 +74,10 @@ QByteArray marge(const QString &texte)
 int nombre_avances(const QString &texte)
 {
     const double valeur = nombre_en_tete(texte);
-    // Below 0 is refused like a margin of -1: the ticket would come out with no feed at all.
-    if (!(valeur >= 0 && valeur < plus_grand_nombre + 1))
+    // k = 1, 2, ... while k is at most the number: 2.7 gives two lines, below 1 (0, blank, -3)
+    // none. Only what one byte cannot count is refused: beyond, a print would run for days.
+    if (!(valeur < 1) && !(valeur < plus_grand_nombre + 1))
         throw hors_bornes(QStringLiteral("Lignes d'avance"), texte);
-    // k = 1, 2, ... while k is at most the number: 2.7 gives two lines, below 1 none.
     return valeur < 1 ? 0 : int(valeur);
 }
 

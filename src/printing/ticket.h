@@ -47,8 +47,8 @@ inline constexpr int plus_grand_nombre = 255;
 
 // As many spaces as the margin says, 0 to 255. Throws echec otherwise.
 QByteArray marge(const QString &texte);
-// Feed lines asked for: the leading number, not rounded; k = 1, 2, ... while k <= it.
-// Throws echec above 255.
+// Feed lines asked for: the leading number, not rounded; k = 1, 2, ... while k <= it, so none
+// below 1, negative numbers included. Throws echec above 255.
 int nombre_avances(const QString &texte);
 // The line settings text: the four boxes trimmed, joined by ",".
 QString texte_reglages(const QStringList &reglages);

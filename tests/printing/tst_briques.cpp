@@ -108,8 +108,10 @@ private slots:
         QTest::newRow("avances 2.7") << "avances" << "2.7" << 2;
         QTest::newRow("avances vide") << "avances" << "" << 0;
         QTest::newRow("avances 0.5") << "avances" << "0.5" << 0;
-        QTest::newRow("avances -1") << "avances" << "-1" << -1;
-        QTest::newRow("avances -0.2") << "avances" << "-0.2" << -1;
+        QTest::newRow("avances -1") << "avances" << "-1" << 0;
+        QTest::newRow("avances -3") << "avances" << "-3" << 0;
+        QTest::newRow("avances -0.4") << "avances" << "-0.4" << 0;
+        QTest::newRow("avances moins un milliard") << "avances" << "-1E9" << 0;
         QTest::newRow("avances 255.9") << "avances" << "255.9" << 255;
         QTest::newRow("avances 256") << "avances" << "256" << -1;
         QTest::newRow("avances 1E9") << "avances" << "1E9" << -1;

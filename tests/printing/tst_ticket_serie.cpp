@@ -232,7 +232,6 @@ private slots:
         QTest::newRow("code en gras 256") << "gras_on 1" << "256" << 6 << "Gras ON, case 2 : 256 n'est pas entre 0 et 255.";
         QTest::newRow("marge -1") << "marge" << "-1" << 3 << "Marge gauche : -1 n'est pas entre 0 et 255.";
         QTest::newRow("marge 256") << "marge" << "256" << 3 << "Marge gauche : 256 n'est pas entre 0 et 255.";
-        QTest::newRow("avance -1") << "avance" << "-1" << 10 << "Lignes d'avance : -1 n'est pas entre 0 et 255.";
         QTest::newRow("avance 256") << "avance" << "256" << 10 << "Lignes d'avance : 256 n'est pas entre 0 et 255.";
         QTest::newRow("avance 1E9") << "avance" << "1E9" << 10 << "Lignes d'avance : 1E9 n'est pas entre 0 et 255.";
         QTest::newRow("coupe 999") << "coupe 1" << "999" << 16 << "Ordre de coupe, case 2 : 999 n'est pas entre 0 et 255.";
@@ -253,6 +252,18 @@ private slots:
         QCOMPARE(messages.textes[0], "Erreur de port\n\n" + raison);
         QCOMPARE(port.textes, textes_epson().mid(0, textes_avant));
         QCOMPARE(port.appels.last(), QString("abandonne"));
+    }
+
+    // Below one feed line, none, the ticket whole: "-3" and "-0.4" as "0".
+    void avance_negative()
+    {
+        for (const char *texte : {"-3", "-0.4", "0"}) {
+            messages_vus messages;
+            faux_port port;
+            QVERIFY(imprime_epson_avec("avance", texte, port).complet);
+            QCOMPARE(port.textes, textes_epson(o({27, 64}), 4, 0));
+            QCOMPARE(messages.textes, QStringList());
+        }
     }
 
     // A failure that passes: one message a failure, the operation tried again, nothing lost.
