@@ -197,14 +197,19 @@ void ecrit_entier(QFile &f, int n)
         // Lengthening the file: spaces, never NUL bytes, up to the record.
         a_ecrire.prepend(QByteArray(position - taille, ' '));
         depart = taille;
+        // The file takes its final length first, in one step: a write longer than a page can stop
+        // at a page's end when the program is killed, and a page is not a whole number of
+        // records. Killed in between, the file ends on whole records.
+        if (taille % longueur_enr == 0 && !f.resize(position + longueur_enr))
+            echec_es(n, "Écriture", f.errorString());
     }
     const bilan_es b = ecrit_a(f, depart, a_ecrire);
     if (b.nb == a_ecrire.size())
         return;
-    if (depart < position && b.nb > 0 && f.size() == depart + b.nb) {
-        // A lengthening cut short (a full disk) would leave a torn last record: give the file
-        // back its old length. When its length shows that another program has lengthened it
-        // meanwhile, its bytes are kept and the spaces stay.
+    if (depart < position && (f.size() == depart + b.nb || f.size() == position + longueur_enr)) {
+        // A lengthening cut short (a full disk) would leave a torn last record, or one of NUL
+        // bytes: give the file back its old length. When its length shows that another program
+        // has lengthened it meanwhile, its bytes are kept and the spaces stay.
         f.resize(depart);
     }
     echec_es(n, "Écriture", b.raison, b.genre);

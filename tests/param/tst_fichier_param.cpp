@@ -7,7 +7,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QFileInfo>
 #include <QTest>
+
+#include <csignal>
 
 #include <unistd.h>
 
@@ -34,6 +39,25 @@ private slots:
         QCOMPARE(lignes[1].toInt() % 20, 0); // whole records only
         QCOMPARE(lignes[1].toInt(), 1000);   // here, its old length
         QCOMPARE(lignes[2], QStringLiteral("1"));
+    }
+
+    // Killed at any instant while it lengthens the file, the program leaves whole records.
+    void tue_pendant_l_allongement()
+    {
+        dossier_temporaire d;
+        QRandomGenerator hasard(20261213);
+        for (int essai = 0; essai < 150; ++essai) {
+            QProcess p;
+            p.start(ALLONGE, {"50000"});
+            QVERIFY(p.waitForStarted());
+            // Once it has lengthened at least once, then at a random instant of the next ones.
+            QVERIFY(p.waitForReadyRead(10000));
+            QThread::usleep(hasard.bounded(3000));
+            ::kill(pid_t(p.processId()), SIGKILL);
+            QVERIFY(p.waitForFinished(10000));
+            const qint64 taille = QFileInfo(d.chemin("w_cai020.wdo")).size();
+            QVERIFY2(taille % 20 == 0, qPrintable(QString("%1 octets après l'essai %2").arg(taille).arg(essai)));
+        }
     }
 
     void cree_le_fichier_absent_et_lit_des_espaces()
