@@ -475,7 +475,11 @@ void Form1::Form_Load()
         Combo1->addItems(entrees_accents());
         Combo1->setCurrentIndex(-1);
     });
-    charge_fichier();
+    if (m_dossier_refuse.isEmpty())
+        charge_fichier();
+    else
+        // Nothing is opened, so nothing is created where the user did not ask.
+        etat(m_dossier_refuse, true, bouton_dossier->text(), [this] { bouton_dossier_Click(); });
     // The keyboard starts on the chosen port, with its mark showing.
     if (const auto bouton = Option1.find(reglages().port_choisi); bouton != Option1.end())
         bouton->second->setFocus(Qt::TabFocusReason);
@@ -527,6 +531,13 @@ bool Form1::charge_fichier()
     return raison_ouverture.isEmpty();
 }
 
+void Form1::dossier_refuse(const QString &dossier, const QString &raison)
+{
+    m_dossier_refuse = QStringLiteral("Impossible d'entrer dans le dossier %1 : %2. Aucun fichier n'a été ouvert ni créé ; "
+                                      "choisissez le dossier de la caisse.")
+                           .arg(dossier, raison);
+}
+
 void Form1::change_dossier(const QString &dossier)
 {
     if (!va_dans_dossier(QFile::encodeName(dossier))) {
@@ -534,6 +545,7 @@ void Form1::change_dossier(const QString &dossier)
         return;
     }
     retiens_dossier(QDir::currentPath());
+    m_dossier_refuse.clear();
     const bool ouvert = charge_fichier();
     etat(QStringLiteral("Dossier de la caisse : %1 (retenu pour la prochaine fois). %2").arg(QDir::currentPath(), texte_etat()), !ouvert);
 }
@@ -804,9 +816,16 @@ void Form1::btc_Click(int)
         return;
     }
     note_sauvegarde(QFileInfo(nom_fichier_param).absoluteFilePath(), QStringLiteral("fait (« Valider »)"));
+    // The record keeps the port of the last load or serial print, not the button: say so when they differ.
+    const reglages_imprimante r = reglages();
+    QString port;
+    if (!r.usb && r.port_choisi >= 1 && r.port_choisi != num_port)
+        port = (num_port >= 1 ? QStringLiteral(" Le port enregistré reste Com %1 : ").arg(num_port)
+                              : QStringLiteral(" Aucun port n'est enregistré : "))
+               + QStringLiteral("un ticket de test sur Com %1 l'enregistre, puis « Valider ».").arg(r.port_choisi);
     etat(QStringLiteral("Paramétrage enregistré dans %1 à %2. Le choix « Imprimante USB MT1 » et les réponses sur "
-                        "l'imprimante s'enregistrent en quittant par « Fin ».")
-             .arg(QFileInfo(nom_fichier_param).absoluteFilePath(), QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+                        "l'imprimante s'enregistrent en quittant par « Fin ».%3")
+             .arg(QFileInfo(nom_fichier_param).absoluteFilePath(), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), port));
     msg_type = 0;
     msg_texte = QStringLiteral("Parametrage enregistré !");
     affiche_form97(this);
@@ -824,6 +843,12 @@ void Form1::btc_fin_Click()
         QApplication::beep();
         return;
     }
+    // A file that cannot be written must not keep the user in: after saying why, leaving without
+    // saving is offered.
+    const auto quitter_sans_enregistrer = [this] {
+        if (question(QStringLiteral("Quitter sans enregistrer ?")))
+            fin_programme();
+    };
     if (question(QStringLiteral("Si vous avez modifié le parametrage avez vous pensé à cliquer sur le bouton 'Valider' ?, "
                                 "si vous ne souhaitez pas enregistrer les modification repondez 'Annuler' !"))) {
         try {
@@ -831,6 +856,7 @@ void Form1::btc_fin_Click()
         } catch (const echec &e) {
             boite_message(QStringLiteral("Le parametrage n'a pas pu être enregistré dans %1 ; le programme reste ouvert.\n\n%2")
                               .arg(nom_fichier_param, e.texte()));
+            quitter_sans_enregistrer();
             return;
         }
     }
@@ -842,6 +868,7 @@ void Form1::btc_fin_Click()
     } catch (const echec &e) {
         boite_message(QStringLiteral("Les réponses n'ont pas pu être enregistrées dans %1 ; le programme reste ouvert.\n\n%2")
                           .arg(nom_fichier_param, e.texte()));
+        quitter_sans_enregistrer();
         return;
     }
     fin_programme();

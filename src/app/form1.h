@@ -35,6 +35,8 @@ public:
     // The parameter file of the working folder: opened, read into the window, said in the status
     // line. False when it could not be opened.
     bool charge_fichier();
+    // The folder given at start could not be entered: the load opens nothing and says why.
+    void dossier_refuse(const QString &dossier, const QString &raison);
     // Works on another till's folder from now on, and remembers it for this user.
     void change_dossier(const QString &dossier);
 
@@ -127,4 +129,5 @@ private:
     // Every text box by its designed name, as the settings value names them.
     std::map<QString, QLineEdit *> m_boites;
     travaux m_travaux;
+    QString m_dossier_refuse;
 };

@@ -5,6 +5,7 @@
 #include "app/plateforme_app.h"
 #include "app/signaux.h"
 #include "param/fichier_param.h"
+#include "commun/raison.h"
 
 #include "commun/plateforme.h"
 
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -98,11 +100,13 @@ int main(int argc, char *argv[])
     // Started from the menu, in a folder with no parameter file: the till's folder chosen last
     // time, if it still holds one.
     QString retenu;
-    if (!d.dossier.isEmpty())
-        va_dans_dossier(d.dossier_brut);
-    else if (const QString reprendre = dossier_a_reprendre(); !reprendre.isEmpty() && QDir::setCurrent(reprendre))
-        retenu = QDir::currentPath();
     auto *fenetre = new Form1;
+    if (!d.dossier.isEmpty()) {
+        if (!va_dans_dossier(d.dossier_brut))
+            fenetre->dossier_refuse(d.dossier, raison_systeme(errno));
+    } else if (const QString reprendre = dossier_a_reprendre(); !reprendre.isEmpty() && QDir::setCurrent(reprendre)) {
+        retenu = QDir::currentPath();
+    }
     fenetre->Form_Load();
     if (!retenu.isEmpty())
         fenetre->etat(QStringLiteral("Dossier retenu : %1 (le dossier de départ n'a pas de %2). %3")

@@ -130,13 +130,24 @@ private slots:
         f.Form_Load();
         f.show();
         QVERIFY(c->messages.isEmpty()); // the load stays silent
-        reponses_modales r({touche(Qt::Key_Escape, "\x1b"), touche(Qt::Key_Escape, "\x1b")});
+        reponses_modales r({touche(Qt::Key_Escape, "\x1b"), touche(Qt::Key_Escape, "\x1b"), touche(Qt::Key_Escape, "\x1b"),
+                            touche(Qt::Key_Escape, "\x1b"), touche(Qt::Key_Escape, "\x1b"), touche(Qt::Key_Return, "\r")});
         f.btc_Click(2);
         f.btc_fin_Click();
         QCOMPARE(c->messages.size(), 2);
         QCOMPARE(c->fins, 0);
         QVERIFY(f.isVisible());
-        QCOMPARE(r.textes_vus.size(), 2); // the two leave questions; no confirmation
+        // The two leave questions, then the offer to leave without saving, declined; no confirmation.
+        QCOMPARE(r.textes_vus, QStringList({"Si vous avez modifié le parametrage avez vous pensé à cliquer sur le bouton 'Valider' ?, "
+                                            "si vous ne souhaitez pas enregistrer les modification repondez 'Annuler' !",
+                                            "Avez vous connecté une imprimante de caisse sur votre ordinateur ?",
+                                            "Quitter sans enregistrer ?"}));
+        QCOMPARE(d.lit_param(), avant);
+        // Accepted the second time: the program ends without having written anything.
+        f.btc_fin_Click();
+        QCOMPARE(r.restantes(), 0);
+        QCOMPARE(r.defauts(), QStringList());
+        QCOMPARE(c->fins, 1);
         QCOMPARE(d.lit_param(), avant);
     }
 

@@ -88,6 +88,10 @@ private slots:
         QVERIFY(c->messages.isEmpty());
         QVERIFY2(f.ligne_etat->text().startsWith("Paramétrage enregistré dans " + d.chemin("w_cai020.wdo") + " à "),
                  qPrintable(f.ligne_etat->text()));
+        // Com 5 is selected, Com 3 is what the record keeps: the status line says so.
+        QVERIFY2(f.ligne_etat->text().endsWith("« Fin ». Le port enregistré reste Com 3 : un ticket de test sur Com 5 "
+                                               "l'enregistre, puis « Valider »."),
+                 qPrintable(f.ligne_etat->text()));
 
         const QByteArray apres = d.lit_param();
         QCOMPARE(enregistrement(apres, 27), QByteArray(" 27:064:   :   :123:"));
@@ -130,6 +134,28 @@ private slots:
 
     // "Fin" clicked while a save lets the window breathe: refused until the save ends, so that
     // the file is not closed under it.
+    // The folder given at start could not be entered: nothing is opened or created, and the
+    // status line says why and offers the chooser.
+    void dossier_refuse()
+    {
+        dossier_temporaire d;
+        variable_temporaire config("XDG_CONFIG_HOME", QFile::encodeName(d.chemin("config"))); // the folder is remembered there
+        Form1 f;
+        f.dossier_refuse("/srv/caisse", "accès refusé");
+        f.Form_Load();
+        QVERIFY(!QFile::exists(d.chemin("w_cai020.wdo")));
+        QCOMPARE(f.texte_etat(), QString("Impossible d'entrer dans le dossier /srv/caisse : accès refusé. Aucun fichier n'a été ouvert ni "
+                                         "créé ; choisissez le dossier de la caisse. Changer de dossier…"));
+        QCOMPARE(f.ligne_etat->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+        QDir().mkdir("caisse");
+        dossier_temporaire::ecrit_dans(d.chemin("caisse"), {{19, r20("6")}});
+        temporaire<std::function<QString(QWidget *, const QString &)>> choix(choisit_dossier,
+                                                                             [&](QWidget *, const QString &) { return d.chemin("caisse"); });
+        emit f.ligne_etat->linkActivated("action");
+        QCOMPARE(f.Text1->text(), QString("6"));
+        QVERIFY(!QFile::exists(d.chemin("w_cai020.wdo")));
+    }
+
     void fin_pendant_une_sauvegarde()
     {
         dossier_temporaire d;
