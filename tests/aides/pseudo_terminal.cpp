@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <fcntl.h>
 #include <pty.h>
@@ -31,6 +33,9 @@ pseudo_terminal::pseudo_terminal(int numero_com)
     if (openpty(&m_maitre, &m_esclave_fd, nom, &brut, nullptr) != 0)
         qFatal("openpty impossible");
     fcntl(m_maitre, F_SETFL, fcntl(m_maitre, F_GETFL) | O_NONBLOCK);
+    // The programs a test starts hold only what they open themselves.
+    fcntl(m_maitre, F_SETFD, FD_CLOEXEC);
+    fcntl(m_esclave_fd, F_SETFD, FD_CLOEXEC);
     m_esclave = QString::fromLocal8Bit(nom);
     if (!config) {
         config = new config_partagee;
@@ -91,4 +96,25 @@ void pseudo_terminal::ferme_maitre()
     if (m_maitre >= 0)
         ::close(m_maitre);
     m_maitre = -1;
+}
+
+QByteArray pseudo_terminal::remplit()
+{
+    fcntl(m_esclave_fd, F_SETFL, fcntl(m_esclave_fd, F_GETFL) | O_NONBLOCK);
+    QByteArray bourrage;
+    const QByteArray bloc(256, 'z');
+    // The kernel moves what was written towards the master a moment later: full means refused
+    // for a while.
+    QElapsedTimer refus;
+    refus.start();
+    while (refus.elapsed() < 100) {
+        const ssize_t n = ::write(m_esclave_fd, bloc.constData(), size_t(bloc.size()));
+        if (n > 0) {
+            bourrage += bloc.left(n);
+            refus.restart();
+        } else {
+            QThread::msleep(5);
+        }
+    }
+    return bourrage;
 }

@@ -25,6 +25,8 @@ public:
     QString dossier_config() const;
     // As if the printer were unplugged.
     void ferme_maitre();
+    // As a printer that reads nothing more: the terminal filled until it refuses bytes; what went in.
+    QByteArray remplit();
 
 private:
     int m_numero;

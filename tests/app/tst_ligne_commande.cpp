@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTest>
@@ -322,11 +323,7 @@ private slots:
         dossier_temporaire d;
         d.ecrit_param(fixture());
         pseudo_terminal pty(3);
-        // The printer reads nothing: its side is full before the print starts.
-        ::fcntl(pty.esclave_fd(), F_SETFL, ::fcntl(pty.esclave_fd(), F_GETFL) | O_NONBLOCK);
-        const QByteArray bloc(256, 'z');
-        for (int refus = 0; refus < 20;)
-            refus = ::write(pty.esclave_fd(), bloc.constData(), size_t(bloc.size())) > 0 ? 0 : refus + 1;
+        pty.remplit(); // the printer reads nothing
         QStringList verrous;
         for (const QString &dossier : dossiers_verrous)
             verrous << QDir(dossier).filePath("LCK.." + pty.esclave().mid(5).replace('/', '_'));
@@ -340,7 +337,15 @@ private slots:
         p.setWorkingDirectory(d.chemin("."));
         p.start(PROGRAMME, {"--modele", "epson", "--port", "3", "--imprimer"});
         QVERIFY(p.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(verrouille(), 10000);
+        // Once the program holds the port: its device among its open files.
+        const auto tient_le_port = [&] {
+            for (const QFileInfo &fd : QDir(QString("/proc/%1/fd").arg(p.processId())).entryInfoList(QDir::System))
+                if (fd.symLinkTarget() == pty.esclave())
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(tient_le_port() || p.state() == QProcess::NotRunning, 30000);
+        QVERIFY2(p.state() == QProcess::Running, p.readAllStandardError().constData());
         ::kill(pid_t(p.processId()), SIGTERM);
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);

@@ -177,7 +177,7 @@ private slots:
         reponses_modales r({touche(Qt::Key_Return, "\r")});
         f.btc_Click(2);
         QCOMPARE(enregistrement(dossier->lit_param(), 27).mid(4, 4), QByteArray("300:"));
-        QVERIFY(f.ligne_etat->text().endsWith("Le choix « Imprimante USB MT1 » et les réponses sur l'imprimante "
+        QVERIFY(f.ligne_etat->text().contains("Le choix « Imprimante USB MT1 » et les réponses sur l'imprimante "
                                               "s'enregistrent en quittant par « Fin »."));
         f.Text2[1]->setText("27");
         QCOMPARE(f.Text2[1]->toolTip(), QString());

@@ -163,7 +163,8 @@ private slots:
         QFETCH(QString, phrase);
         QCOMPARE(r.sortie, phrase + "\n");
         QCOMPARE(r.erreurs, QString("Impulsion du tiroir (broche 2) envoyé sur Com 3 (%1).\n").arg(pty.esclave()));
-        QTEST(imprimante.recu(), "recu");
+        QFETCH(QByteArray, recu);
+        QTRY_COMPARE(imprimante.recu(), recu); // the printer reads on its own thread
         QCOMPARE(envoi_precedent.issue, phrase);
         QVERIFY(fin_journal(1).value(0).endsWith(QString(" ; tiroir (broche 2) ; Com 3 (%1) ; %2").arg(pty.esclave(), phrase)));
     }
@@ -256,7 +257,7 @@ private slots:
         QCOMPARE(f.bouton_assistance->focusPolicy(), Qt::StrongFocus);
         menu->actions().first()->trigger();
         QCOMPARE(f.texte_etat(), QString("Tiroir ouvert (broche 2) (Com 3 (%1, 9600 bauds, 8N1)).").arg(pty.esclave()));
-        QCOMPARE(imprimante.recu(), dle_eot_1 + impulsion_tiroir(2) + dle_eot_1);
+        QTRY_COMPARE(imprimante.recu(), dle_eot_1 + impulsion_tiroir(2) + dle_eot_1);
         QCOMPARE(crochets.messages, QStringList());
 
         temporaire<std::function<QString(QWidget *, const QString &)>> choix(choisit_dossier, [&](QWidget *, const QString &depart) {

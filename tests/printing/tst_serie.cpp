@@ -259,27 +259,7 @@ private slots:
     }
 
     // The printer stops reading: what the terminal holds is filled before the print starts.
-    QByteArray remplit_le_terminal()
-    {
-        const int fd = pty->esclave_fd();
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-        QByteArray bourrage;
-        const QByteArray bloc(256, 'z');
-        // The kernel moves what was written towards the master a moment later: full means
-        // refused for a while.
-        QElapsedTimer refus;
-        refus.start();
-        while (refus.elapsed() < 100) {
-            const ssize_t n = ::write(fd, bloc.constData(), size_t(bloc.size()));
-            if (n > 0) {
-                bourrage += bloc.left(n);
-                refus.restart();
-            } else {
-                QThread::msleep(5);
-            }
-        }
-        return bourrage;
-    }
+    QByteArray remplit_le_terminal() { return pty->remplit(); }
 
     void imprimante_qui_ne_lit_plus_puis_reprend()
     {
