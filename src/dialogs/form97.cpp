@@ -173,9 +173,34 @@ void form97::Form_Load()
         b->move(px(gauche), px(4080));
         b->show();
     }
+    // Without an entry box, the keyboard starts on the picture that Enter answers: its frame
+    // shows what Enter and Space will do.
+    if (!r.saisie)
+        if (const auto action = touche_dialogue(msg_type, touche_entree))
+            if (QWidget *b = image(*action); b && !b->isHidden())
+                b->setFocus(Qt::TabFocusReason);
     text1->setText(msg_texte);
     // A screen reader announces the dialog by its message.
     setAccessibleName(msg_texte);
+}
+
+bouton_image *form97::image(action_message action) const
+{
+    if (action == action_message::bt_rech)
+        return bt_rech;
+    const auto it = command3D.find(int(action));
+    return it == command3D.end() ? nullptr : it->second;
+}
+
+std::optional<action_message> form97::image_au_clavier() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    for (const auto &[i, b] : command3D)
+        if (b == focus && b->isVisible())
+            return action_message(i);
+    if (bt_rech == focus && bt_rech->isVisible())
+        return action_message::bt_rech;
+    return std::nullopt;
 }
 
 void form97::agit(action_message action)
@@ -209,7 +234,15 @@ bool form97::eventFilter(QObject *objet, QEvent *evenement)
 {
     if (evenement->type() != QEvent::KeyPress || m_ferme)
         return QDialog::eventFilter(objet, evenement);
-    const std::optional<int> touche = code_touche(static_cast<QKeyEvent *>(evenement));
+    const auto *appui = static_cast<QKeyEvent *>(evenement);
+    // The picture that has the focus answers Enter and Space alike, as its frame shows; the
+    // dialog's own keys hold wherever no picture has it.
+    if (appui->key() == Qt::Key_Return || appui->key() == Qt::Key_Enter || appui->key() == Qt::Key_Space)
+        if (const auto action = image_au_clavier()) {
+            agit(*action);
+            return true;
+        }
+    const std::optional<int> touche = code_touche(appui);
     if (!touche)
         return false;
     if (const auto action = touche_dialogue(msg_type, *touche)) {

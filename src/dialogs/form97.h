@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <map>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -36,6 +37,9 @@ protected:
 
 private:
     void Form_Load();
+    bouton_image *image(action_message action) const;
+    // The picture the keyboard is on, when one is.
+    std::optional<action_message> image_au_clavier() const;
     bool m_pointeur_pose = false;
     bool m_ferme = false;
 };

@@ -15,8 +15,9 @@
 
 namespace {
 
-// Runs a little script on the open dialog: "Entree", "Echap", "Tab", "tape:<text>",
-// "clic:<name>", "ferme", separated by ";", stopping once the dialog has closed.
+// Runs a little script on the open dialog: "Entree", "Espace", "Echap", "tape:<text>",
+// "clic:<name>", "focus:<name>" (the keyboard put on a picture, as Tab would), "ferme",
+// separated by ";", stopping once the dialog has closed.
 reponses_modales::etape script(const QString &texte)
 {
     return [texte](QWidget *d) {
@@ -26,8 +27,12 @@ reponses_modales::etape script(const QString &texte)
                 return;
             if (op == "Entree")
                 touche(Qt::Key_Return, "\r")(d);
+            else if (op == "Espace")
+                touche(Qt::Key_Space, " ")(d);
             else if (op == "Echap")
                 touche(Qt::Key_Escape, "\x1b")(d);
+            else if (op.startsWith("focus:"))
+                d->findChild<QWidget *>(op.mid(6))->setFocus(Qt::TabFocusReason);
             else if (op.startsWith("tape:"))
                 frappe(op.mid(5))(d);
             else if (op.startsWith("clic:"))
@@ -99,6 +104,11 @@ private slots:
         QTest::newRow("4 Entree") << 4 << "Q ?" << "Entree" << 6 << "";
         QTest::newRow("4 Non garde le message") << 4 << "Q ?" << "clic:command3D2" << 7 << "Q ?";
         QTest::newRow("4 Echap") << 4 << "Q ?" << "Echap" << 2 << "";
+        // The framed picture answers Enter and Space alike; the frame starts on the one Enter answered.
+        QTest::newRow("4 Espace au départ") << 4 << "Q ?" << "Espace" << 6 << "";
+        QTest::newRow("4 Entree sur Annuler") << 4 << "Q ?" << "focus:command3D2;Entree" << 7 << "Q ?";
+        QTest::newRow("4 Espace sur Annuler") << 4 << "Q ?" << "focus:command3D2;Espace" << 7 << "Q ?";
+        QTest::newRow("0 Espace au départ") << 0 << "Parametrage enregistré !" << "Espace" << 1 << "";
         QTest::newRow("132 Entree non rogne") << 132 << "Code| A12 " << "Entree" << 6 << " A12 ";
         QTest::newRow("132 Non sans le | ni *") << 132 << "*Code|A12" << "clic:command3D2" << 7 << "Code";
         QTest::newRow("129 Entree rogne") << 129 << "Nom| x " << "Entree" << 1 << "x";
