@@ -480,6 +480,11 @@ void Form1::Form_Load()
     else
         // Nothing is opened, so nothing is created where the user did not ask.
         etat(m_dossier_refuse, true, bouton_dossier->text(), [this] { bouton_dossier_Click(); });
+    if (!m_dossier_refuse.isEmpty()) {
+        // The chooser is the next thing to do: the keyboard waits on it.
+        bouton_dossier->setFocus(Qt::TabFocusReason);
+        return;
+    }
     // The keyboard starts on the chosen port, with its mark showing.
     if (const auto bouton = Option1.find(reglages().port_choisi); bouton != Option1.end())
         bouton->second->setFocus(Qt::TabFocusReason);
@@ -531,11 +536,9 @@ bool Form1::charge_fichier()
     return raison_ouverture.isEmpty();
 }
 
-void Form1::dossier_refuse(const QString &dossier, const QString &raison)
+void Form1::sans_fichier(const QString &pourquoi)
 {
-    m_dossier_refuse = QStringLiteral("Impossible d'entrer dans le dossier %1 : %2. Aucun fichier n'a été ouvert ni créé ; "
-                                      "choisissez le dossier de la caisse.")
-                           .arg(dossier, raison);
+    m_dossier_refuse = pourquoi;
 }
 
 void Form1::change_dossier(const QString &dossier)

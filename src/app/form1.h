@@ -35,8 +35,10 @@ public:
     // The parameter file of the working folder: opened, read into the window, said in the status
     // line. False when it could not be opened.
     bool charge_fichier();
-    // The folder given at start could not be entered: the load opens nothing and says why.
-    void dossier_refuse(const QString &dossier, const QString &raison);
+    // No parameter file is to be opened at start (a folder that cannot be entered, a menu start
+    // without the till's folder): the load opens and creates nothing, says why in red and offers
+    // the folder chooser.
+    void sans_fichier(const QString &pourquoi);
     // Works on another till's folder from now on, and remembers it for this user.
     void change_dossier(const QString &dossier);
 

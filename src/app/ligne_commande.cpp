@@ -38,7 +38,7 @@ struct option_cli
     QString aide;
 };
 
-const std::array<option_cli, 25> options = {{
+const std::array<option_cli, 26> options = {{
     {{"h", "help", "aide"}, {}, "Affiche cette aide."},
     {{"v", "version"}, {}, "Affiche la version."},
     {{"afficher"}, {}, "Affiche les réglages de l'imprimante lus dans le fichier, un par ligne."},
@@ -60,6 +60,7 @@ const std::array<option_cli, 25> options = {{
     {{"ligne-juste"}, "N", "La ligne N de l'essai des accents s'imprime juste : règle le mode et la table (avec --valider pour l'enregistrer)."},
     {{"tiroir"}, "2|5", "Ouvre le tiroir-caisse branché sur l'imprimante (impulsion sur la broche 2 ou 5) ; dit si son capteur a changé."},
     {{"rapport"}, {}, "Écrit à la fin le rapport pour l'assistance : système, ports, dernière recherche et dernier envoi, fichier, journal."},
+    {{"depuis-menu"}, {}, "Ouvre la fenêtre comme l'entrée du menu : sur le dossier de la caisse retenu, sans créer de fichier ailleurs."},
     {{"a-blanc"}, {}, "Avec --valider ou --imprimante-branchee : dit ce qui changerait dans le fichier, avant et après, sans rien écrire."},
     {{"imprimante-branchee"}, "oui|non", "Réponse à « une imprimante de caisse est-elle branchée ? », enregistrée pour Orvalis."},
     {{"ticket-a-chaque-vente"}, "oui|non", "Réponse à « imprimer un ticket à chaque vente ? » (avec --imprimante-branchee oui)."},
@@ -258,6 +259,8 @@ bool sans_fenetre(int argc, char **argv)
     // take one dash and go with the window.
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
+        if (argument == "--depuis-menu")
+            continue; // the menu's start, a window's
         if (argument.startsWith("--") || argument == "-h" || argument == "-v")
             return true;
     }
@@ -375,6 +378,7 @@ demande_ligne_commande analyse_ligne_commande(const QStringList &arguments, cons
     d.valider = p.isSet("valider");
     d.imprimer = p.isSet("imprimer");
     d.essai_accents = p.isSet("essai-accents");
+    d.depuis_menu = p.isSet("depuis-menu");
     d.rapport = p.isSet("rapport");
     if (p.isSet("tiroir")) {
         if (valeur("tiroir") != u"2" && valeur("tiroir") != u"5")

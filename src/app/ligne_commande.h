@@ -31,7 +31,8 @@ struct demande_ligne_commande
     std::optional<int> ligne_juste; // the accent trial's line that printed right
     std::optional<int> tiroir; // the drawer kick's pin, 2 or 5
     bool rapport = false;      // the report for support, on stdout, last
-    bool a_blanc = false; // say what --valider and the answers would change, write nothing
+    bool a_blanc = false;
+    bool depuis_menu = false; // started from the desktop menu: the window, on the remembered folder // say what --valider and the answers would change, write nothing
     std::optional<bool> imprimante_branchee, ticket_a_chaque_vente;
 };
 

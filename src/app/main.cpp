@@ -5,7 +5,6 @@
 #include "app/plateforme_app.h"
 #include "app/signaux.h"
 #include "param/fichier_param.h"
-#include "commun/raison.h"
 
 #include "commun/plateforme.h"
 
@@ -16,7 +15,6 @@
 #include <QScreen>
 #include <QTextStream>
 
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -99,18 +97,14 @@ int main(int argc, char *argv[])
     }
     // Started from the menu, in a folder with no parameter file: the till's folder chosen last
     // time, if it still holds one.
-    QString retenu;
+    const depart_fenetre depart = entre_au_depart(d.dossier, d.dossier_brut, d.depuis_menu);
     auto *fenetre = new Form1;
-    if (!d.dossier.isEmpty()) {
-        if (!va_dans_dossier(d.dossier_brut))
-            fenetre->dossier_refuse(d.dossier, raison_systeme(errno));
-    } else if (const QString reprendre = dossier_a_reprendre(); !reprendre.isEmpty() && QDir::setCurrent(reprendre)) {
-        retenu = QDir::currentPath();
-    }
+    if (!depart.refus.isEmpty())
+        fenetre->sans_fichier(depart.refus);
     fenetre->Form_Load();
-    if (!retenu.isEmpty())
+    if (!depart.retenu.isEmpty())
         fenetre->etat(QStringLiteral("Dossier retenu : %1 (le dossier de départ n'a pas de %2). %3")
-                          .arg(retenu, nom_fichier_param, fenetre->ligne_etat->text()));
+                          .arg(depart.retenu, nom_fichier_param, fenetre->ligne_etat->text()));
     const QScreen *ecran = fenetre->screen() ? fenetre->screen() : QGuiApplication::primaryScreen();
     const std::unique_ptr<QWidget> principale(fenetre_principale(fenetre, ecran->availableGeometry()));
     principale->show();

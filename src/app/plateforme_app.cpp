@@ -2,6 +2,9 @@
 
 #include "commun/plateforme.h"
 #include "param/fichier_param.h"
+#include "commun/raison.h"
+
+#include <cerrno>
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -53,4 +56,30 @@ QString dossier_a_reprendre()
     if (retenu.isEmpty() || QFileInfo::exists(nom_fichier_param) || !QFileInfo::exists(QDir(retenu).filePath(nom_fichier_param)))
         return {};
     return retenu;
+}
+
+depart_fenetre entre_au_depart(const QString &dossier, const QByteArray &dossier_brut, bool depuis_menu)
+{
+    depart_fenetre d;
+    if (!dossier.isEmpty()) {
+        if (!va_dans_dossier(dossier_brut))
+            d.refus = QStringLiteral("Impossible d'entrer dans le dossier %1 : %2. Aucun fichier n'a été ouvert ni créé ; "
+                                     "choisissez le dossier de la caisse.")
+                          .arg(dossier, raison_systeme(errno));
+        return d;
+    }
+    const QString retenu = dossier_retenu();
+    const bool retenu_tient = !retenu.isEmpty() && QFileInfo::exists(QDir(retenu).filePath(nom_fichier_param));
+    if (depuis_menu) {
+        if (retenu_tient && QDir::setCurrent(retenu))
+            d.retenu = QDir::currentPath();
+        else if (!QFileInfo::exists(nom_fichier_param))
+            d.refus = QStringLiteral("Aucun fichier de paramètres de la caisse (%1) dans %2 : rien n'a été créé. "
+                                     "Choisissez le dossier d'Orvalis.")
+                          .arg(nom_fichier_param, QDir::currentPath());
+        return d;
+    }
+    if (const QString reprendre = dossier_a_reprendre(); !reprendre.isEmpty() && QDir::setCurrent(reprendre))
+        d.retenu = QDir::currentPath();
+    return d;
 }

@@ -87,6 +87,47 @@ private slots:
         QCOMPARE(dossier_a_reprendre(), QString());
     }
 
+    // Two starts from the menu in a row, from a home folder without the file: the first creates
+    // nothing and offers the chooser; the second opens the folder chosen. A stray empty file
+    // left in the home folder does not win over it.
+    void deux_lancements_depuis_le_menu()
+    {
+        QTemporaryDir maison, caisse;
+        dossier_temporaire::ecrit_dans(caisse.path(), {{19, r20("7")}});
+        const QString dans_maison = QDir(maison.path()).filePath("w_cai020.wdo");
+        QVERIFY(QDir::setCurrent(maison.path()));
+        const depart_fenetre premier = entre_au_depart({}, {}, true);
+        QCOMPARE(premier.retenu, QString());
+        QCOMPARE(premier.refus, QString("Aucun fichier de paramètres de la caisse (w_cai020.wdo) dans %1 : rien n'a été créé. "
+                                        "Choisissez le dossier d'Orvalis.").arg(QDir::currentPath()));
+        {
+            Form1 f;
+            f.sans_fichier(premier.refus);
+            f.Form_Load();
+            QVERIFY(!QFile::exists(dans_maison));
+            QCOMPARE(f.ligne_etat->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+            temporaire<std::function<QString(QWidget *, const QString &)>> choix(choisit_dossier,
+                                                                                  [&](QWidget *, const QString &) { return caisse.path(); });
+            emit f.ligne_etat->linkActivated("action"); // « Changer de dossier… », offered at once
+            QCOMPARE(f.Text1->text(), QString("7"));
+            ferme_tout();
+        }
+        QVERIFY(QDir::setCurrent(maison.path()));
+        const depart_fenetre second = entre_au_depart({}, {}, true);
+        QCOMPARE(second.refus, QString());
+        QCOMPARE(QDir::current().canonicalPath(), QDir(caisse.path()).canonicalPath());
+        QVERIFY(!QFile::exists(dans_maison));
+
+        QVERIFY(QDir::setCurrent(maison.path()));
+        dossier_temporaire::ecrit_dans(maison.path(), {}, 0); // an empty file an earlier version left
+        entre_au_depart({}, {}, true);
+        QCOMPARE(QDir::current().canonicalPath(), QDir(caisse.path()).canonicalPath());
+        // Started directly in a folder, the program keeps it, as the design does.
+        QVERIFY(QDir::setCurrent(maison.path()));
+        entre_au_depart({}, {}, false);
+        QCOMPARE(QDir::current().canonicalPath(), QDir(maison.path()).canonicalPath());
+    }
+
     // After a print, the keyboard is back on the control that started it, never on "Fin".
     void focus_apres_impression_data()
     {

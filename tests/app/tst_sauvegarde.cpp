@@ -8,6 +8,9 @@
 #include "aides/modal.h"
 #include "commun/plateforme.h"
 #include "param/fichier_param.h"
+#include "commun/raison.h"
+
+#include <cerrno>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -140,12 +143,18 @@ private slots:
     {
         dossier_temporaire d;
         variable_temporaire config("XDG_CONFIG_HOME", QFile::encodeName(d.chemin("config"))); // the folder is remembered there
+        QFile pas_un_dossier(d.chemin("fichier"));
+        QVERIFY(pas_un_dossier.open(QIODevice::WriteOnly));
+        pas_un_dossier.close();
+        const depart_fenetre depart = entre_au_depart(d.chemin("fichier"), QFile::encodeName(d.chemin("fichier")), false);
+        QCOMPARE(QDir::currentPath(), QDir(d.chemin(".")).canonicalPath());
         Form1 f;
-        f.dossier_refuse("/srv/caisse", "accès refusé");
+        f.sans_fichier(depart.refus);
         f.Form_Load();
         QVERIFY(!QFile::exists(d.chemin("w_cai020.wdo")));
-        QCOMPARE(f.texte_etat(), QString("Impossible d'entrer dans le dossier /srv/caisse : accès refusé. Aucun fichier n'a été ouvert ni "
-                                         "créé ; choisissez le dossier de la caisse. Changer de dossier…"));
+        QCOMPARE(f.texte_etat(), QString("Impossible d'entrer dans le dossier %1 : %2. Aucun fichier n'a été ouvert ni "
+                                         "créé ; choisissez le dossier de la caisse. Changer de dossier…")
+                                     .arg(d.chemin("fichier"), raison_systeme(ENOTDIR)));
         QCOMPARE(f.ligne_etat->palette().color(QPalette::WindowText), QColor(192, 0, 0));
         QDir().mkdir("caisse");
         dossier_temporaire::ecrit_dans(d.chemin("caisse"), {{19, r20("6")}});
