@@ -51,6 +51,7 @@
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QVBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -330,7 +331,7 @@ void Form1::cree_controles()
     ligne_etat->setAccessibleName(QStringLiteral("État"));
     ligne_etat->setAccessibleDescription(QStringLiteral("État"));
     bouton_recherche = cree<QPushButton>(this, "bouton_recherche", 12840, 8580, 2055, 435);
-    bouton_recherche->setText(QStringLiteral("Rechercher l'imprimante"));
+    bouton_recherche->setText(QStringLiteral("&Rechercher l'imprimante"));
     bouton_recherche->setToolTip(QStringLiteral("Essaie chaque port série à chaque vitesse courante et demande son état à "
                                                 "l'imprimante (ESC/POS) ; rien n'est enregistré avant « Valider »."));
     connect(bouton_recherche, &QPushButton::clicked, this, &Form1::bouton_recherche_Click);
@@ -465,6 +466,18 @@ void Form1::cree_controles()
     connect(Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
     connect(Image1, &bouton_image::clic, this, &Form1::Image1_Click);
     connect(Label7, &bouton_image::clic, this, &Form1::Label7_Click);
+
+    // The keyboard: Enter on the push buttons, the ports as one Tab stop, the search's shortcut.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->installEventFilter(this);
+    for (auto &[k, bouton] : Option1)
+        bouton->installEventFilter(this);
+    auto *recherche = new QShortcut(QKeySequence(QStringLiteral("Ctrl+R")), this);
+    connect(recherche, &QShortcut::activated, bouton_recherche, &QPushButton::click);
+    bouton_recherche->setAccessibleDescription(QStringLiteral("Raccourci : Ctrl+R"));
+    // During a print the keyboard waits on the status line, which says what goes on, rather than
+    // move on to "Fin".
+    ligne_etat->setFocusPolicy(Qt::ClickFocus);
 }
 
 void Form1::Form_Load()
@@ -502,6 +515,35 @@ void Form1::showEvent(QShowEvent *evenement)
 
 bool Form1::eventFilter(QObject *objet, QEvent *evenement)
 {
+    if (evenement->type() == QEvent::KeyPress) {
+        const int touche = static_cast<QKeyEvent *>(evenement)->key();
+        // Enter does what Space does on the push button that has the focus.
+        if (auto *bouton = qobject_cast<QPushButton *>(objet); bouton && (touche == Qt::Key_Return || touche == Qt::Key_Enter)) {
+            bouton->click();
+            return true;
+        }
+        // Tab leaves the ports as one stop: the arrows move between them.
+        if (auto *com = qobject_cast<QRadioButton *>(objet); com && (touche == Qt::Key_Tab || touche == Qt::Key_Backtab)) {
+            const bool avant = touche == Qt::Key_Tab;
+            QWidget *suivant = avant ? Option1.rbegin()->second->nextInFocusChain() : Option1.begin()->second->previousInFocusChain();
+            while (suivant && (!(suivant->focusPolicy() & Qt::TabFocus) || !suivant->isEnabled() || !suivant->isVisibleTo(window())))
+                suivant = avant ? suivant->nextInFocusChain() : suivant->previousInFocusChain();
+            if (suivant)
+                suivant->setFocus(avant ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    // Tab into the ports lands on the one that is checked.
+    if (evenement->type() == QEvent::FocusIn) {
+        const Qt::FocusReason raison = static_cast<QFocusEvent *>(evenement)->reason();
+        if (auto *com = qobject_cast<QRadioButton *>(objet); com && !com->isChecked()
+                                                              && (raison == Qt::TabFocusReason || raison == Qt::BacktabFocusReason))
+            for (const auto &[k, bouton] : Option1)
+                if (bouton->isChecked()) {
+                    bouton->setFocus(raison);
+                    break;
+                }
+    }
     // Closed during a print or a search: the job stops at once and lets its port go, no message
     // shows, and the program ends once it has.
     if (objet == window() && evenement->type() == QEvent::Close && m_travaux.job_en_cours())
@@ -673,7 +715,7 @@ bool Form1::recherche_imprimante()
     });
     if (!raison.isEmpty())
         b = bilan_recherche{false, 0, 0, false, QStringLiteral("Recherche interrompue : %1").arg(raison), true, -1};
-    bouton_recherche->setText(QStringLiteral("Rechercher l'imprimante"));
+    bouton_recherche->setText(QStringLiteral("&Rechercher l'imprimante"));
     const auto fin = qScopeGuard([this] { m_travaux.finit(); });
     note_recherche(b.texte, b.trouvee);
     if (b.trouvee) {
@@ -901,6 +943,8 @@ bilan_impression Form1::imprime_en_travail(const fenetre_ticket &contenu, const 
         QPointer<QWidget> avant;
         explicit impression_en_cours(Form1 &fenetre) : f(fenetre), avant(fenetre.focusWidget())
         {
+            if (f.btc_imp->hasFocus())
+                f.ligne_etat->setFocus(Qt::OtherFocusReason);
             f.btc_imp->setEnabled(false);
             QApplication::setOverrideCursor(Qt::BusyCursor);
         }

@@ -2,6 +2,7 @@
 // codes checked as they are typed.
 #include "app/form1.h"
 #include "app/plateforme_app.h"
+#include "app/recherche.h"
 
 #include "aides/crochet.h"
 #include "aides/crochets_fenetre.h"
@@ -9,6 +10,7 @@
 #include "aides/modal.h"
 #include "aides/octets.h"
 #include "aides/pseudo_terminal.h"
+#include "dialogs/bouton_image.h"
 #include "dialogs/form97.h"
 #include "param/fichier_param.h"
 
@@ -151,6 +153,47 @@ private slots:
         QVERIFY(c->messages.isEmpty());
         QVERIFY(!pty.lis().isEmpty());
         QCOMPARE(QApplication::focusWidget(), depart);
+    }
+
+    // Keys do what the focus shows: Enter on a push button; Tab into the ports onto the checked one
+    // and out of them in one stop; Ctrl+R for the search; during a print the keyboard waits on the
+    // status line, never on "Fin".
+    void le_clavier()
+    {
+        variable_temporaire sans_ports("IMPRIMANTE_TICKET_DEV", QFile::encodeName(dossier->chemin("sans-peripheriques")));
+        dossier->ecrit_param({{70, r20("01 3")}});
+        Form1 f;
+        f.Form_Load();
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+
+        f.Command3->setFocus();
+        QTest::keyClick(f.Command3, Qt::Key_Return);
+        QCOMPARE(f.Text6[0]->text(), QString("9600")); // the EPSON preset
+
+        QWidget *avant = f.Option1.at(1)->previousInFocusChain();
+        while (!(avant->focusPolicy() & Qt::TabFocus))
+            avant = avant->previousInFocusChain();
+        avant->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(avant, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.Option1.at(3)));
+        QTest::keyClick(f.Option1.at(3), Qt::Key_Tab);
+        QVERIFY(!qobject_cast<QRadioButton *>(QApplication::focusWidget()));
+
+        temporaire<int> court(delai_recherche, 5);
+        QTest::keyClick(&f, Qt::Key_R, Qt::ControlModifier);
+        QVERIFY2(f.texte_etat().startsWith("Aucun port série sur cet ordinateur"), qPrintable(f.texte_etat()));
+
+        // A print on Com 3, where nothing is: its messages come while the print runs.
+        QWidget *pendant = nullptr;
+        QStringList messages;
+        messages_vus vus(messages, [&](const QString &) { pendant = QApplication::focusWidget(); });
+        f.btc_imp->setFocus();
+        f.btc_imp_Click();
+        QVERIFY(!messages.isEmpty());
+        QCOMPARE(pendant, static_cast<QWidget *>(f.ligne_etat));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.btc_imp));
     }
 
     // At start the keyboard is on the chosen port.

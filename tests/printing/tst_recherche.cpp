@@ -398,7 +398,7 @@ private slots:
         QCOMPARE(fenetre.texte_etat(),
                  QString("Imprimante trouvée sur Com 5 (%1) à 38400 bauds : METAPACE T-3, plus de papier, capteur du tiroir (broche 3) : niveau bas. "
                          "Remplir pour « Imprimante METAPACE »").arg(imprimante.esclave()));
-        QCOMPARE(fenetre.bouton_recherche->text(), QString("Rechercher l'imprimante"));
+        QCOMPARE(fenetre.bouton_recherche->text(), QString("&Rechercher l'imprimante"));
         QCOMPARE(d.lit_param(), avant);
         ferme_tout();
     }
