@@ -1,6 +1,7 @@
 #include "app/form1.h"
 #include "app/etat.h"
 #include "app/journal.h"
+#include "app/mots.h"
 #include "app/rapport.h"
 #include "param/noms_boites.h"
 #include "app/plateforme_app.h"
@@ -991,8 +992,9 @@ void Form1::btc_imp_Click()
     const bilan_impression bilan = imprime_en_travail(contenu, QStringLiteral("du ticket de test"), imprime_ticket, ou);
     const auto note = qScopeGuard([&] { note_envoi(QStringLiteral("ticket de test"), ou, bilan, texte_etat()); });
     if (bilan.complet && !bilan.etat_imprimante.isEmpty())
-        etat(QStringLiteral("Ticket envoyé sur %1 à %2 ; l'imprimante signale : %3.")
-                 .arg(ou, QTime::currentTime().toString(QStringLiteral("HH:mm")), bilan.etat_imprimante),
+        etat(QStringLiteral("Ticket %1 sur %2 à %3%4.")
+                 .arg(verbe_ticket(bilan.etat_imprimante), ou, QTime::currentTime().toString(QStringLiteral("HH:mm")),
+                      dit_imprimante(bilan.etat_imprimante)),
              bilan.etat_imprimante != QStringLiteral("prête"));
     else if (bilan.complet)
         etat(QStringLiteral("Ticket envoyé sur %1 à %2.%3")

@@ -1,5 +1,6 @@
 #include "app/ligne_commande.h"
 #include "app/journal.h"
+#include "app/mots.h"
 #include "app/rapport.h"
 #include "app/recherche.h"
 
@@ -136,7 +137,6 @@ void affiche(const reglages_imprimante &r, QTextStream &sortie)
             break;
         }
     }
-    ligne("Imprimante USB MT1", en_mots(r.usb));
     ligne("Tester le cutter", en_mots(r.coupe));
     QByteArray enr[3];
     const int numeros[3] = {enr_ticket_vente, enr_port, enr_usb};
@@ -149,6 +149,9 @@ void affiche(const reglages_imprimante &r, QTextStream &sortie)
         enr[i] = enr_param;
     }
     const reponses_sortie reponses = lit_reponses_sortie(enr[0], enr[1], enr[2]);
+    // The box itself is not kept: what the file holds is the answer given on leaving.
+    ligne("Imprimante USB MT1", r.usb ? QStringLiteral("oui (demandé ici)")
+                                      : QStringLiteral("%1 (enregistrement 81)").arg(en_mots(reponses.usb)));
     ligne("Imprimante de caisse branchée", reponses.imprimante_branchee);
     ligne("Ticket à chaque vente", reponses.ticket_a_chaque_vente);
     for (int k = 1; k <= 12; ++k) {
@@ -428,7 +431,7 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
     const bool ecrit = (d.valider || d.imprimante_branchee.has_value()) && !d.a_blanc;
     if (!ecrit && !QFileInfo::exists(nom_fichier_param)) {
         if (d.afficher)
-            return echoue(QStringLiteral("Pas de fichier %1 dans %2 : rien à afficher (--valider le crée).")
+            return echoue(QStringLiteral("Pas de fichier %1 dans %2 : rien à afficher (--valider %2 l'y crée).")
                               .arg(nom_fichier_param, QDir::currentPath()));
     } else {
         try {
@@ -535,7 +538,7 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
     // dit_fait: what the journal and the report keep of a success.
     bilan_impression bilan;
     const auto imprime = [&](const std::function<bilan_impression(const fenetre_ticket &, poste_impression &)> &fonction, const QString &nom,
-                             const QString &quoi, const std::function<QString()> &dit_fait) -> std::optional<int> {
+                             const QString &quoi, const std::function<QString()> &dit_fait, bool fonction_ticket = false) -> std::optional<int> {
         QStringList messages;
         const auto boite_fenetre = boite_message;
         boite_message = [&](const QString &texte) { messages << texte; };
@@ -557,19 +560,25 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
         }
         note_envoi(quoi, ou, bilan, dit_fait());
         if (!bilan.etat_imprimante.isEmpty()) {
-            const QString dit = QStringLiteral("%1 envoyé sur Com %2 (%3) ; l'imprimante signale : %4.")
-                                    .arg(nom).arg(num_port).arg(chemin_port(num_port), bilan.etat_imprimante);
+            const QString dit = QStringLiteral("%1 %2 sur Com %3 (%4)%5.")
+                                    .arg(nom, verbe_ticket(bilan.etat_imprimante))
+                                    .arg(num_port)
+                                    .arg(chemin_port(num_port), dit_imprimante(bilan.etat_imprimante));
             if (bilan.etat_imprimante != QStringLiteral("prête"))
                 return echoue_apres_ecritures(dit);
             erreurs << dit << "\n";
         } else {
             erreurs << (r.usb ? QStringLiteral("%1 envoyé à l'imprimante USB.\n").arg(nom)
                               : QStringLiteral("%1 envoyé sur Com %2 (%3).\n").arg(nom).arg(num_port).arg(chemin_port(num_port)));
+            // A serial line without status cannot tell whether paper came out: say what was checked.
+            if (fonction_ticket && !r.usb)
+                erreurs << QStringLiteral("L'imprimante n'a pas été interrogée : --rechercher --imprimer vérifie qu'elle a imprimé.\n");
         }
         return std::nullopt;
     };
     if (d.imprimer) {
-        if (const std::optional<int> code = imprime(imprime_ticket, QStringLiteral("Ticket de test"), QStringLiteral("ticket de test"), [] { return QStringLiteral("envoyé"); }))
+        if (const std::optional<int> code = imprime(imprime_ticket, QStringLiteral("Ticket de test"), QStringLiteral("ticket de test"), [] { return QStringLiteral("envoyé"); },
+                                                    true))
             return *code;
         erreurs << QStringLiteral("Prévision des accents : %1\n").arg(prevoit_accents(contenu_ticket(r)).texte);
     }

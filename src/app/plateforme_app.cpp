@@ -26,7 +26,14 @@ std::function<void()> fin_programme = [] {
 };
 
 std::function<QString(QWidget *parent, const QString &depart)> choisit_dossier = [](QWidget *parent, const QString &depart) {
-    return QFileDialog::getExistingDirectory(parent, QStringLiteral("Dossier de la caisse (où est w_cai020.wdo)"), depart);
+    // A folder is chosen, but its w_cai020.wdo shows, so that the user sees the till's folder.
+    QFileDialog dialogue(parent, QStringLiteral("Dossier de la caisse (où est w_cai020.wdo)"), depart);
+    dialogue.setObjectName(QStringLiteral("choix_dossier"));
+    dialogue.setFileMode(QFileDialog::Directory);
+    dialogue.setOption(QFileDialog::ShowDirsOnly, false);
+    dialogue.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialogue.setNameFilter(QStringLiteral("Fichier de paramètres d'Orvalis (%1)").arg(nom_fichier_param));
+    return dialogue.exec() == QDialog::Accepted ? dialogue.selectedFiles().value(0) : QString();
 };
 
 namespace {

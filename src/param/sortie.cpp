@@ -33,18 +33,24 @@ reponses_sortie lit_reponses_sortie(const QByteArray &enr_20, const QByteArray &
 {
     const QString presence = QString::fromLatin1(enr_70.left(2));
     const bool usb = lit_texte(enr_81) == u"-1";
-    QStringList ou;
-    if (presence == u"01")
-        ou << QStringLiteral("sur Com %1").arg(lit_port(enr_70));
-    if (usb)
-        ou << QStringLiteral("USB");
     reponses_sortie r;
-    if (!ou.isEmpty())
-        r.imprimante_branchee = QStringLiteral("oui, ") + ou.join(QStringLiteral(" et "));
+    // Each answer writes only its own records: a serial answer leaves an earlier "USB" in record
+    // 81, and the other way round. When they disagree, each record is said with what it holds.
+    if (presence == u"01" && usb)
+        r.imprimante_branchee = QStringLiteral("oui, sur Com %1 (enregistrement 70), et USB (enregistrement 81, "
+                                               "peut-être d'une réponse précédente)")
+                                    .arg(lit_port(enr_70));
+    else if (presence == u"01")
+        r.imprimante_branchee = QStringLiteral("oui, sur Com %1").arg(lit_port(enr_70));
+    else if (usb && presence == u"00")
+        r.imprimante_branchee = QStringLiteral("non (enregistrement 70), mais l'enregistrement 81 dit USB");
+    else if (usb)
+        r.imprimante_branchee = QStringLiteral("oui, USB");
     else if (presence == u"00")
         r.imprimante_branchee = QStringLiteral("non");
     else
         r.imprimante_branchee = QStringLiteral("pas encore répondu (« Fin » ou --imprimante-branchee)");
+    r.usb = usb;
     const QString vente = lit_texte(enr_20);
     r.ticket_a_chaque_vente = vente == u"-1" ? QStringLiteral("oui")
                               : vente == u"0" ? QStringLiteral("non")

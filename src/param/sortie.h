@@ -22,5 +22,6 @@ struct reponses_sortie
 {
     QString imprimante_branchee;
     QString ticket_a_chaque_vente;
+    bool usb = false; // record 81 says USB
 };
 reponses_sortie lit_reponses_sortie(const QByteArray &enr_20, const QByteArray &enr_70, const QByteArray &enr_81);

@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -194,6 +195,22 @@ private slots:
         QVERIFY(!messages.isEmpty());
         QCOMPARE(pendant, static_cast<QWidget *>(f.ligne_etat));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.btc_imp));
+    }
+
+    // The folder chooser shows the parameter files beside the folders, so that the till's folder
+    // is recognised.
+    void le_choix_du_dossier_montre_le_fichier()
+    {
+        QStringList vus;
+        reponses_modales r({[&](QWidget *boite) {
+            auto *choix = qobject_cast<QFileDialog *>(boite);
+            vus << choix->nameFilters() << (choix->testOption(QFileDialog::ShowDirsOnly) ? "dossiers seuls" : "fichiers aussi")
+                << (choix->fileMode() == QFileDialog::Directory ? "un dossier" : "autre");
+            choix->reject();
+        }});
+        QCOMPARE(choisit_dossier(nullptr, dossier->chemin(".")), QString());
+        QCOMPARE(r.defauts(), QStringList());
+        QCOMPARE(vus, QStringList({"Fichier de paramètres d'Orvalis (w_cai020.wdo)", "fichiers aussi", "un dossier"}));
     }
 
     // At start the keyboard is on the chosen port.

@@ -1,5 +1,6 @@
 #include "aides/octets.h"
 #include "param/champs.h"
+#include "param/sortie.h"
 
 #include "commun/echec.h"
 
@@ -118,6 +119,37 @@ private slots:
         QCOMPARE(enr_texte(QString(30, 'x')), QByteArray(20, 'x'));
         QCOMPARE(enr_texte(QString::fromUtf8("\xE2\x82\xAC\xF0\x9F\x98\x80")).left(2), QByteArray("\x80?"));
         QCOMPARE(lit_texte(r20("  5")), QString("5"));
+    }
+
+    // Records 20, 70 and 81 read back as the answers given on leaving; each answer writes only its
+    // own records, so when they disagree each is said with what it holds.
+    void reponses_lues_data()
+    {
+        QTest::addColumn<QByteArray>("enr_20");
+        QTest::addColumn<QByteArray>("enr_70");
+        QTest::addColumn<QByteArray>("enr_81");
+        QTest::addColumn<QString>("branchee");
+        QTest::addColumn<QString>("vente");
+        const QByteArray blanc(20, ' ');
+        QTest::newRow("série") << r20("-1") << r20("01 3") << blanc << "oui, sur Com 3" << "oui";
+        QTest::newRow("USB") << r20("0") << r20("XY 2") << r20("-1") << "oui, USB" << "non";
+        QTest::newRow("non") << r20("0") << r20("00 2") << blanc << "non" << "non";
+        QTest::newRow("série après USB")
+            << r20("-1") << r20("01 3") << r20("-1")
+            << "oui, sur Com 3 (enregistrement 70), et USB (enregistrement 81, peut-être d'une réponse précédente)" << "oui";
+        QTest::newRow("non mais USB") << r20("0") << r20("00 3") << r20("-1") << "non (enregistrement 70), mais l'enregistrement 81 dit USB"
+                                      << "non";
+        QTest::newRow("jamais répondu") << blanc << r20("XY 2") << blanc << "pas encore répondu (« Fin » ou --imprimante-branchee)"
+                                        << "pas encore répondu";
+    }
+    void reponses_lues()
+    {
+        QFETCH(QByteArray, enr_20);
+        QFETCH(QByteArray, enr_70);
+        QFETCH(QByteArray, enr_81);
+        const reponses_sortie r = lit_reponses_sortie(enr_20, enr_70, enr_81);
+        QTEST(r.imprimante_branchee, "branchee");
+        QTEST(r.ticket_a_chaque_vente, "vente");
     }
 };
 

@@ -513,9 +513,31 @@ private slots:
         QVERIFY(p.sortie.startsWith(QString("Imprimante trouvée sur Com 1 (%1) à 9600 bauds : EPSON TM-T20II, plus de papier, capteur du tiroir (broche 3) : niveau bas.\n")
                                         .arg(imprimante.esclave())));
         QCOMPARE(p.erreurs,
-                 QString("Ticket de test envoyé sur Com 1 (%1) ; l'imprimante signale : plus de papier.\n").arg(imprimante.esclave()));
+                 QString("Ticket de test envoyé sur Com 1 (%1) ; l'imprimante signale : plus de papier : remettez du papier, puis "
+                         "imprimez de nouveau.\n").arg(imprimante.esclave()));
         QVERIFY(f.recu().contains(QByteArray("\x1b@")));                  // the ticket
         QVERIFY(f.recu().endsWith(QByteArray("\x10\x04\x01\x10\x04\x02\x10\x04\x04"))); // then the state
+    }
+
+    // "imprimé" only when the printer said afterwards it is ready; on a line nobody asked,
+    // "envoyé", and what would check it.
+    void imprime_ou_envoye()
+    {
+        dossier_temporaire d;
+        d.ecrit_param({});
+        pseudo_terminal imprimante(1);
+        imprimante_factice f(imprimante, 9600, QByteArray("\x12\x12\x12"), identite_gs_i("EPSON", "TM-T20II"));
+        const execution verifie = lance({"--rechercher", "--modele", "auto", "--imprimer"}, d.chemin("."));
+        QCOMPARE(verifie.code, 0);
+        QVERIFY2(verifie.erreurs.startsWith(QString("Ticket de test imprimé sur Com 1 (%1) ; l'imprimante signale : prête.\n")
+                                                .arg(imprimante.esclave())),
+                 qPrintable(verifie.erreurs));
+        const execution aveugle = lance({"--modele", "epson", "--port", "1", "--imprimer"}, d.chemin("."));
+        QCOMPARE(aveugle.code, 0);
+        QVERIFY2(aveugle.erreurs.startsWith(QString("Ticket de test envoyé sur Com 1 (%1).\n"
+                                                    "L'imprimante n'a pas été interrogée : --rechercher --imprimer vérifie qu'elle a imprimé.\n")
+                                                .arg(imprimante.esclave())),
+                 qPrintable(aveugle.erreurs));
     }
 
     void menu_des_ports()
