@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 bool tient_dans(const QSize &exterieur, const QRect &disponible)
 {
@@ -27,5 +28,11 @@ QWidget *fenetre_principale(Form1 *fenetre, const QRect &disponible)
     const QSize utile = (fenetre->size() + QSize(barre, barre)).boundedTo(disponible.size() - bords);
     defilement->resize(utile);
     defilement->move(disponible.topLeft());
+    // It opens scrolled to the bottom right, where the buttons, the search and the status line
+    // are: the first things a user needs.
+    QTimer::singleShot(0, defilement, [defilement] {
+        defilement->verticalScrollBar()->setValue(defilement->verticalScrollBar()->maximum());
+        defilement->horizontalScrollBar()->setValue(defilement->horizontalScrollBar()->maximum());
+    });
     return defilement;
 }

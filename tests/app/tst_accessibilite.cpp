@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -207,9 +208,13 @@ private slots:
         QVERIFY(defilement);
         QVERIFY(disponible.contains(QRect(defilement->pos(), defilement->size() + QSize(6, 26))));
         principale->show();
-        defilement->ensureWidgetVisible(fenetre->btc_fin);
-        const QRect fin(fenetre->btc_fin->mapTo(defilement->viewport(), QPoint(0, 0)), fenetre->btc_fin->size());
-        QVERIFY(defilement->viewport()->rect().contains(fin));
+        // It opens with the buttons, the search and the status line in view.
+        QTRY_VERIFY(defilement->verticalScrollBar()->value() > 0);
+        for (QWidget *w : std::initializer_list<QWidget *>{fenetre->btc_fin, fenetre->btc_imp, fenetre->btc[2], fenetre->ligne_etat,
+                                                           fenetre->bouton_recherche}) {
+            const QRect vu(w->mapTo(defilement->viewport(), QPoint(0, 0)), w->size());
+            QVERIFY2(defilement->viewport()->rect().contains(vu), qPrintable(w->objectName()));
+        }
     }
 
     void grand_ecran_comme_avant()
