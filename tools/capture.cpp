@@ -54,6 +54,12 @@ int main(int argc, char *argv[])
     fenetre.Combo1->setCurrentIndex(0);
     fenetre.grab(apercu).save(sortie.filePath(QStringLiteral("accents_epson.png")));
     fenetre.Command5_Click();
+    // The status line's link, reached by Tab: framed.
+    fenetre.etat(QStringLiteral("Aucun fichier de paramètres de la caisse ici : rien n'a été créé."), true,
+                 QStringLiteral("Changer de dossier…"), [] {});
+    fenetre.ligne_etat->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    fenetre.grab(fenetre.ligne_etat->geometry().adjusted(-10, -10, 10, 10)).save(sortie.filePath(QStringLiteral("etat_focus.png")));
     // A code the print would refuse, flagged as it is typed.
     fenetre.Text2[1]->setText(QStringLiteral("300"));
     fenetre.Text2[1]->setFocus();

@@ -479,6 +479,13 @@ void Form1::cree_controles()
     // During a print the keyboard waits on the status line, which says what goes on, rather than
     // move on to "Fin".
     ligne_etat->setFocusPolicy(Qt::ClickFocus);
+    ligne_etat->installEventFilter(this);
+    ligne_etat->setStyleSheet(QStringLiteral("QLabel#ligne_etat:focus { border: 2px solid rgb(0, 84, 166); }"));
+    // Where the keyboard was before it came to the status line, to go back there.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *ancien, QWidget *nouveau) {
+        if (nouveau == ligne_etat && ancien != ligne_etat)
+            m_avant_etat = ancien;
+    });
 }
 
 void Form1::Form_Load()
@@ -518,6 +525,16 @@ bool Form1::eventFilter(QObject *objet, QEvent *evenement)
 {
     if (evenement->type() == QEvent::KeyPress) {
         const int touche = static_cast<QKeyEvent *>(evenement)->key();
+        // The status line's action, by the keyboard; then the focus goes back where it came from.
+        if (objet == ligne_etat && (touche == Qt::Key_Return || touche == Qt::Key_Enter || touche == Qt::Key_Space)) {
+            if (const std::function<void()> faire = m_action_etat) {
+                const QPointer<QWidget> retour = m_avant_etat;
+                faire();
+                if (retour && retour->isEnabled() && retour != ligne_etat)
+                    retour->setFocus(Qt::OtherFocusReason);
+            }
+            return true;
+        }
         // Enter does what Space does on the push button that has the focus.
         if (auto *bouton = qobject_cast<QPushButton *>(objet); bouton && (touche == Qt::Key_Return || touche == Qt::Key_Enter)) {
             bouton->click();
@@ -615,13 +632,16 @@ void Form1::etat(const QString &texte, bool erreur, const QString &action, std::
     ligne_etat->setPalette(p);
     m_action_etat = action.isEmpty() ? nullptr : std::move(faire);
     if (m_action_etat) {
-        // What to do next, one click or Tab and Enter away.
+        // What to do next, one click away, or one Tab stop and Enter: the line itself takes the
+        // focus, framed, and gives it back once its action is done.
         ligne_etat->setTextFormat(Qt::RichText);
-        ligne_etat->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        ligne_etat->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        ligne_etat->setFocusPolicy(Qt::StrongFocus);
         ligne_etat->setText(texte.toHtmlEscaped() + QStringLiteral(" <a href=\"action\">%1</a>").arg(action.toHtmlEscaped()));
     } else {
         ligne_etat->setTextFormat(Qt::PlainText);
         ligne_etat->setTextInteractionFlags(Qt::NoTextInteraction);
+        ligne_etat->setFocusPolicy(Qt::ClickFocus);
         ligne_etat->setText(texte);
     }
     const QString mots = action.isEmpty() ? texte : texte + u' ' + action;

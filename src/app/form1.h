@@ -6,6 +6,7 @@
 #include "printing/impression.h"
 #include "printing/ticket.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <atomic>
@@ -132,4 +133,5 @@ private:
     std::map<QString, QLineEdit *> m_boites;
     travaux m_travaux;
     QString m_dossier_refuse;
+    QPointer<QWidget> m_avant_etat;
 };

@@ -213,6 +213,36 @@ private slots:
         QCOMPARE(vus, QStringList({"Fichier de paramètres d'Orvalis (w_cai020.wdo)", "fichiers aussi", "un dossier"}));
     }
 
+    // The status line's link: one Tab stop, framed, that Enter follows; then the keyboard goes back
+    // where it was.
+    void lien_de_la_ligne_d_etat()
+    {
+        QTemporaryDir caisse;
+        dossier_temporaire::ecrit_dans(caisse.path(), {{19, r20("7")}});
+        temporaire<std::function<QString(QWidget *, const QString &)>> choix(choisit_dossier,
+                                                                              [&](QWidget *, const QString &) { return caisse.path(); });
+        Form1 f;
+        f.sans_fichier("Rien ici.");
+        f.Form_Load();
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QWidget *avant = f.ligne_etat->previousInFocusChain();
+        while (!(avant->focusPolicy() & Qt::TabFocus))
+            avant = avant->previousInFocusChain();
+        avant->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(avant, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.ligne_etat));
+        QTest::keyClick(f.ligne_etat, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != f.ligne_etat); // one stop, not two
+        avant->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(avant, Qt::Key_Tab);
+        QTest::keyClick(f.ligne_etat, Qt::Key_Return);
+        QCOMPARE(f.Text1->text(), QString("7"));
+        QCOMPARE(QApplication::focusWidget(), avant);
+        QVERIFY(!(f.ligne_etat->focusPolicy() & Qt::TabFocus)); // no link left: no stop
+    }
+
     // At start the keyboard is on the chosen port.
     void focus_au_depart()
     {
