@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QThread>
+
+#include <atomic>
+#include <thread>
 #include <QTimer>
 
 #include <exception>
@@ -40,7 +43,7 @@ void travaux::finit()
         QTimer::singleShot(0, m_contexte, std::move(suite));
 }
 
-QString travaux::execute(const std::function<void()> &job, const std::function<void(QThread *)> &avant)
+QString travaux::execute(const std::function<void()> &job)
 {
     const auto boite_fenetre = boite_message;
     const auto remet = qScopeGuard([boite_fenetre] { boite_message = boite_fenetre; });
@@ -64,7 +67,9 @@ QString travaux::execute(const std::function<void()> &job, const std::function<v
             Qt::BlockingQueuedConnection);
     };
     QString raison;
-    QThread *fil = QThread::create([&] {
+    std::atomic<bool> fini = false;
+    // A thread of the standard library: its start and its join are what ThreadSanitizer sees.
+    std::thread fil([&] {
         try {
             job();
         } catch (const echec &e) {
@@ -74,20 +79,15 @@ QString travaux::execute(const std::function<void()> &job, const std::function<v
         } catch (...) {
             raison = QStringLiteral("erreur inattendue");
         }
+        fini = true;
+        // Its end wakes the window's thread up.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
     });
-    const auto efface = qScopeGuard([fil] {
-        fil->wait();
-        delete fil;
-    });
-    // Its end wakes the window's thread up.
-    QObject::connect(fil, &QThread::finished, QCoreApplication::instance(), [] {});
-    if (avant)
-        avant(fil);
-    fil->start();
+    const auto attend = qScopeGuard([&fil] { fil.join(); });
     // The window's events, each as it comes, until the job ends. Not an event loop of its own: one
     // would return at once once the program has been asked to end, and leave the job's last
     // questions unanswered.
-    while (!fil->isFinished())
+    while (!fini)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return raison;
 }

@@ -36,10 +36,9 @@ public:
 
     // Runs a job on a thread of its own while the window keeps answering (clicks, repaints, screen
     // readers), and returns once it has ended. The message boxes it asks for are shown by the
-    // window, in order, until a stop is asked. avant is called on the window's thread with the
-    // job's thread, before it starts. A failure escaping the job is returned in words; empty
-    // when none.
-    QString execute(const std::function<void()> &job, const std::function<void(QThread *)> &avant = {});
+    // window, in order, until a stop is asked. A failure escaping the job is returned in words;
+    // empty when none.
+    QString execute(const std::function<void()> &job);
 
     // Asks the job under way to stop at once; an open message box of the job is closed.
     void arrete();
