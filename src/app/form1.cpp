@@ -482,10 +482,16 @@ void Form1::cree_controles()
     ligne_etat->installEventFilter(this);
     ligne_etat->setStyleSheet(QStringLiteral("QLabel#ligne_etat:focus { border: 2px solid rgb(0, 84, 166); }"));
     // Where the keyboard was before it came to the status line, to go back there.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *ancien, QWidget *nouveau) {
+    m_suivi_focus = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *ancien, QWidget *nouveau) {
         if (nouveau == ligne_etat && ancien != ligne_etat)
             m_avant_etat = ancien;
     });
+}
+
+Form1::~Form1()
+{
+    // The children go after this body, and their focus with them: nothing may reach the window then.
+    disconnect(m_suivi_focus);
 }
 
 void Form1::Form_Load()

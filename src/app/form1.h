@@ -31,6 +31,7 @@ class Form1 : public QWidget
     Q_OBJECT
 public:
     explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
 
     void Form_Load();
     // The parameter file of the working folder: opened, read into the window, said in the status
@@ -134,4 +135,5 @@ private:
     travaux m_travaux;
     QString m_dossier_refuse;
     QPointer<QWidget> m_avant_etat;
+    QMetaObject::Connection m_suivi_focus;
 };
