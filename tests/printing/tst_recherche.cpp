@@ -1,9 +1,12 @@
 #include "app/form1.h"
+#include "app/plateforme_app.h"
 #include "app/recherche.h"
 
 #include "aides/crochet.h"
 #include "aides/dossier_temporaire.h"
 #include "aides/faux_port.h"
+#include "aides/messages.h"
+#include "aides/modal.h"
 #include "aides/pseudo_terminal.h"
 #include "commun/plateforme.h"
 #include "param/fichier_param.h"
@@ -23,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QSerialPort>
 #include <QTest>
 #include <QTimer>
 
@@ -374,6 +379,48 @@ private slots:
         associe_port(4, QString());
         QVERIFY(!QFileInfo(dossier_liens() + "/com4").isSymLink());
         QCOMPARE(chemin_port(4), dossier_peripheriques() + "/ttyS3");
+    }
+
+    // Ports nobody answers on, and a wait longer than any test: only a stop ends the search.
+    // Closing the window stops it at once, lets every port go, and shows nothing; "Fin" stops it,
+    // then asks its questions.
+    void fermer_ou_finir_pendant_la_recherche_data()
+    {
+        QTest::addColumn<bool>("fermer");
+        QTest::newRow("fermer la fenêtre") << true;
+        QTest::newRow("Fin") << false;
+    }
+    void fermer_ou_finir_pendant_la_recherche()
+    {
+        QFETCH(bool, fermer);
+        dossier_temporaire d;
+        d.ecrit_param({});
+        pseudo_terminal muet(1), autre(2);
+        temporaire<int> longue(delai_recherche, 3600000);
+        arret_temporaire arret;
+        QStringList messages;
+        messages_vus vus(messages);
+        int fins = 0;
+        temporaire<std::function<void()>> fin(fin_programme, [&] { ++fins; });
+        reponses_modales r(fermer ? QList<reponses_modales::etape>{} : QList<reponses_modales::etape>{clic("command3D2"), clic("command3D2")});
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        const auto remet = qScopeGuard([] { QGuiApplication::setQuitOnLastWindowClosed(true); });
+        Form1 fenetre;
+        fenetre.Form_Load();
+        fenetre.show();
+        QTimer::singleShot(0, &fenetre, [&] { fermer ? void(fenetre.close()) : fenetre.btc_fin_Click(); });
+        fenetre.bouton_recherche_Click();
+        QCOMPARE(fenetre.texte_etat(), QString("Recherche arrêtée."));
+        for (pseudo_terminal *p : {&muet, &autre}) {
+            QSerialPort libre(p->esclave());
+            QVERIFY(libre.open(QIODevice::ReadWrite)); // no lock of ours left
+        }
+        QCOMPARE(messages, QStringList());
+        QTRY_COMPARE(r.restantes(), 0);
+        QCOMPARE(r.defauts(), QStringList());
+        QCOMPARE(fins, fermer ? 0 : 1);
+        QCOMPARE(fenetre.activites().programme_termine(), fermer);
+        ferme_tout();
     }
 
     // The window: the search selects the button, puts the speed in its box, says where the
