@@ -249,11 +249,22 @@ private slots:
         QVERIFY(port_libre());
     }
 
+    // Unplugged while the print waits on it: the printer reads nothing, so the print is surely
+    // under way, holding the port, when the terminal goes.
     void imprimante_debranchee_en_cours()
     {
-        f->Text4->setText("50");
-        QTimer::singleShot(0, f.get(), [this] { pty->ferme_maitre(); });
+        remplit_le_terminal();
+        temporaire<int> delai(delai_sans_progres_ms, 600000);
+        std::atomic<bool> debranchee = false;
+        std::thread debranche([&] {
+            while (port_libre())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            pty->ferme_maitre();
+            debranchee = true;
+        });
         f->btc_imp_Click();
+        debranche.join();
+        QVERIFY(debranchee);
         QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
         QVERIFY(port_libre());
     }
@@ -415,13 +426,33 @@ private slots:
         }
     }
 
-    void seconde_impression_refusee_pendant_les_avances()
+    // A second click while the printer holds the first print back is refused: the first print is
+    // surely under way (the printer reads nothing until the click has been answered), and only
+    // one ticket comes out.
+    void seconde_impression_refusee_pendant_une_impression()
     {
         f->Text4->setText("3");
-        QTimer::singleShot(0, f.get(), [this] { f->btc_imp_Click(); });
+        const QByteArray bourrage = remplit_le_terminal();
+        std::atomic<bool> lire = false, fini = false;
+        QByteArray recu;
+        std::thread imprimante([&] {
+            while (!lire)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (!fini) {
+                recu += pty->lis();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        QTimer::singleShot(0, f.get(), [&] {
+            f->btc_imp_Click(); // refused at once: were it not, it would wait on the full terminal
+            lire = true;
+        });
         f->btc_imp_Click();
+        fini = true;
+        imprimante.join();
+        recu += pty->lis();
         QCOMPARE(messages, QStringList());
-        QCOMPARE(pty->lis(), flux_epson(o({27, 64}), 4, 3));
+        QCOMPARE(recu, bourrage + flux_epson(o({27, 64}), 4, 3));
     }
 
     void case_usb_ne_touche_pas_au_port()
