@@ -27,6 +27,7 @@
 #include "printing/tiroir.h"
 #include "printing/ports.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -651,6 +652,11 @@ void Form1::etat(const QString &texte, bool erreur, const QString &action, std::
         ligne_etat->setText(texte);
     }
     const QString mots = action.isEmpty() ? texte : texte + u' ' + action;
+    if (QAccessible::isActive() && mots != ligne_etat->toolTip()) {
+        // Its text changed, for the readers that follow it through the text interface.
+        QAccessibleTextUpdateEvent maj(ligne_etat, 0, ligne_etat->toolTip(), mots);
+        QAccessible::updateAccessibility(&maj);
+    }
     ligne_etat->setToolTip(mots);
     // Its words are its name, so that a screen reader speaks each change.
     ligne_etat->setAccessibleName(mots.isEmpty() ? QStringLiteral("État") : mots);

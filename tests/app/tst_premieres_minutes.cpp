@@ -262,6 +262,23 @@ private slots:
         f.Form_Load();
         f.etat("Ticket envoyé sur Com 3.");
         QCOMPARE(QAccessible::queryAccessibleInterface(f.ligne_etat)->text(QAccessible::Name), QString("Ticket envoyé sur Com 3."));
+        // Its words through the text interface, and its link as a link a reader can follow.
+        int suivi = 0;
+        f.etat("Aucun fichier ici.", true, "Changer de dossier…", [&] { ++suivi; });
+        QAccessibleInterface *ligne = QAccessible::queryAccessibleInterface(f.ligne_etat);
+        QAccessibleTextInterface *texte = ligne->textInterface();
+        QVERIFY(texte);
+        QCOMPARE(texte->text(0, texte->characterCount()), QString("Aucun fichier ici. Changer de dossier…"));
+        QCOMPARE(ligne->childCount(), 1);
+        QAccessibleInterface *lien = ligne->child(0);
+        QCOMPARE(lien->role(), QAccessible::Link);
+        QCOMPARE(lien->text(QAccessible::Name), QString("Changer de dossier…"));
+        QCOMPARE(lien->parent(), ligne);
+        QCOMPARE(lien->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        lien->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(suivi, 1);
+        f.etat("Ticket envoyé sur Com 3.");
+        QCOMPARE(ligne->childCount(), 0);
         // On Linux a list is named by its label, as screen readers read it; its name is its value.
         const auto etiquettes = QAccessible::queryAccessibleInterface(f.Combo1)->relations(QAccessible::Label);
         QCOMPARE(etiquettes.size(), 1);
