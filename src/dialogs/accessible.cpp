@@ -98,12 +98,13 @@ private:
     QString m_cible, m_mots;
 };
 
-// A label whose words change to say where things stand: its text readable through the text
-// interface, and each of its links a child a screen reader can follow.
+// The status line: a status bar, the role whose changes are announced politely (ARIA's "status");
+// Qt 6.4 has no way to say "live" otherwise. Its text readable through the text interface, and
+// each of its links a child a screen reader can follow.
 class etiquette_accessible : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
-    explicit etiquette_accessible(QLabel *etiquette) : QAccessibleWidget(etiquette, QAccessible::StaticText) {}
+    explicit etiquette_accessible(QLabel *etiquette) : QAccessibleWidget(etiquette, QAccessible::StatusBar) {}
     ~etiquette_accessible() override { oublie_liens(); }
 
     QString text(QAccessible::Text t) const override

@@ -266,6 +266,7 @@ private slots:
         int suivi = 0;
         f.etat("Aucun fichier ici.", true, "Changer de dossier…", [&] { ++suivi; });
         QAccessibleInterface *ligne = QAccessible::queryAccessibleInterface(f.ligne_etat);
+        QCOMPARE(ligne->role(), QAccessible::StatusBar);
         QAccessibleTextInterface *texte = ligne->textInterface();
         QVERIFY(texte);
         QCOMPARE(texte->text(0, texte->characterCount()), QString("Aucun fichier ici. Changer de dossier…"));
