@@ -11,6 +11,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <QTimer>
 
@@ -47,29 +50,51 @@ QString travaux::execute(const std::function<void()> &job)
 {
     const auto boite_fenetre = boite_message;
     const auto remet = qScopeGuard([boite_fenetre] { boite_message = boite_fenetre; });
-    boite_message = [boite_fenetre](const QString &texte) {
+    // A message of the job is shown by the window, and the job waits for it to be answered: handed
+    // over under a mutex of the standard library, so that the hand-over is one that ThreadSanitizer
+    // sees; Qt only wakes the window up.
+    struct message_du_job
+    {
+        std::mutex verrou;
+        std::condition_variable repondu;
+        QString texte;
+        bool en_attente = false;
+    };
+    auto message = std::make_shared<message_du_job>();
+    boite_message = [boite_fenetre, message](const QString &texte) {
         if (arret_demande)
             return;
         if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
             boite_fenetre(texte);
             return;
         }
+        std::unique_lock<std::mutex> verrou(message->verrou);
+        message->texte = texte;
+        message->en_attente = true;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [&] {
-                if (arret_demande)
-                    return;
-                // The box shows inside boite_fenetre; what is active while it runs is the box.
-                QTimer::singleShot(0, QCoreApplication::instance(), [] { boite_du_job = QApplication::activeModalWidget(); });
-                boite_fenetre(texte);
-                boite_du_job = nullptr;
+            [boite_fenetre, message] {
+                QString texte;
+                {
+                    const std::lock_guard<std::mutex> verrou(message->verrou);
+                    texte = message->texte;
+                }
+                if (!arret_demande) {
+                    // The box shows inside boite_fenetre; what is active while it runs is the box.
+                    QTimer::singleShot(0, QCoreApplication::instance(), [] { boite_du_job = QApplication::activeModalWidget(); });
+                    boite_fenetre(texte);
+                    boite_du_job = nullptr;
+                }
+                const std::lock_guard<std::mutex> verrou(message->verrou);
+                message->en_attente = false;
+                message->repondu.notify_all();
             },
-            Qt::BlockingQueuedConnection);
+            Qt::QueuedConnection);
+        message->repondu.wait(verrou, [&] { return !message->en_attente; });
     };
     QString raison;
-    std::atomic<bool> fini = false;
-    // A thread of the standard library: its start and its join are what ThreadSanitizer sees.
-    std::thread fil([&] {
+    // A QThread: the serial port's notifiers need a thread that Qt started.
+    QThread *fil = QThread::create([&] {
         try {
             job();
         } catch (const echec &e) {
@@ -79,15 +104,18 @@ QString travaux::execute(const std::function<void()> &job)
         } catch (...) {
             raison = QStringLiteral("erreur inattendue");
         }
-        fini = true;
-        // Its end wakes the window's thread up.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
     });
-    const auto attend = qScopeGuard([&fil] { fil.join(); });
+    const auto efface = qScopeGuard([fil] {
+        fil->wait();
+        delete fil;
+    });
+    // Its end wakes the window's thread up.
+    QObject::connect(fil, &QThread::finished, QCoreApplication::instance(), [] {});
+    fil->start();
     // The window's events, each as it comes, until the job ends. Not an event loop of its own: one
     // would return at once once the program has been asked to end, and leave the job's last
     // questions unanswered.
-    while (!fini)
+    while (!fil->isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return raison;
 }

@@ -41,7 +41,13 @@ using fn_ecrit = int(COMMUSB_APPEL *)(char *, int);
 using fn_ferme = void(COMMUSB_APPEL *)();
 using fn_lit = int(COMMUSB_APPEL *)(char *, int);
 
-std::unique_ptr<QLibrary> bibliotheque;
+// Used on the library's thread only, which may still be inside a call when the program ends:
+// never destroyed, so that the end of the program does not pull it from under that call.
+std::unique_ptr<QLibrary> &bibliotheque_liee()
+{
+    static auto *liee = new std::unique_ptr<QLibrary>;
+    return *liee;
+}
 
 // Each function is bound at its own first call.
 struct
@@ -54,15 +60,15 @@ struct
 
 QLibrary &charge()
 {
-    if (bibliotheque && bibliotheque->isLoaded())
-        return *bibliotheque;
+    if (bibliotheque_liee() && bibliotheque_liee()->isLoaded())
+        return *bibliotheque_liee();
     const QString dossier = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     const QStringList chemins = chemins_commusb(dossier);
     for (const QString &nom : chemins) {
         auto lib = std::make_unique<QLibrary>(nom);
         if (lib->load()) {
-            bibliotheque = std::move(lib);
-            return *bibliotheque;
+            bibliotheque_liee() = std::move(lib);
+            return *bibliotheque_liee();
         }
     }
     throw echec(QStringLiteral("Bibliothèque de l'imprimante USB introuvable : %1 n'est ni dans le dossier du programme ni là où le système cherche ses bibliothèques (cherchée : %2).")
@@ -200,9 +206,9 @@ void decharge_commusb()
     std::future<void> attente = fait->get_future();
     fil().confie([fait] {
         liees = {};
-        if (bibliotheque)
-            bibliotheque->unload();
-        bibliotheque.reset();
+        if (bibliotheque_liee())
+            bibliotheque_liee()->unload();
+        bibliotheque_liee().reset();
         fait->set_value();
     });
     attente.wait();
