@@ -264,7 +264,8 @@ private slots:
         dossier_temporaire d;
         const resultat r = lance({"--afficher"}, d.chemin("."));
         QCOMPARE(r.code, 1);
-        QVERIFY2(r.premiere_ligne.startsWith("Pas de fichier w_cai020.wdo dans "), qPrintable(r.premiere_ligne));
+        QCOMPARE(r.premiere_ligne, QString("Pas de fichier w_cai020.wdo dans %1 : rien à afficher (--valider %1 l'y crée).")
+                                       .arg(QDir(d.chemin(".")).canonicalPath()));
         QVERIFY(!QFile::exists(d.chemin("w_cai020.wdo")));
 
         const QByteArray latin1 = QFile::encodeName(d.chemin(".")) + "/caf\xe9";
