@@ -159,20 +159,30 @@ bilan_impression imprime_ticket(const fenetre_ticket &f, poste_impression &poste
     }
 }
 
+namespace {
+
+// One text that chooses its own settings, to the USB printer as it is, in one write. Under the
+// caller's trap.
+bilan_impression tel_quel_usb(const QByteArray &octets)
+{
+    verifie_arret();
+    const envoi_usb envoi = essaie([&] { return imprime_usb_tel_quel(octets, true); });
+    if (envoi.quoi == envoi_usb::absente)
+        return {false, QStringLiteral("imprimante USB absente."), 0, genre_echec::usb_absente, {}};
+    if (envoi.quoi == envoi_usb::refuse)
+        return {false, envoi.raison, envoi.pris, genre_echec::usb_refuse, {}};
+    return {true, {}, envoi.pris, genre_echec::autre, {}};
+}
+
+} // namespace
+
 bilan_impression imprime_essai_accents(const fenetre_ticket &f, poste_impression &poste)
 {
     const QByteArray octets = ticket_essai_accents(f);
     qint64 pris = 0;
     try {
-        if (f.usb) {
-            verifie_arret();
-            const envoi_usb envoi = essaie([&] { return imprime_usb_tel_quel(octets, true); });
-            if (envoi.quoi == envoi_usb::absente)
-                return {false, QStringLiteral("imprimante USB absente."), 0, genre_echec::usb_absente, {}};
-            if (envoi.quoi == envoi_usb::refuse)
-                return {false, envoi.raison, envoi.pris, genre_echec::usb_refuse, {}};
-            return {true, {}, envoi.pris, genre_echec::autre, {}};
-        }
+        if (f.usb)
+            return tel_quel_usb(octets);
         QString etat;
         ouvre_port(f, poste);
         essaie([&] { poste.MSComm1.Output(octets); });
@@ -189,15 +199,8 @@ bilan_impression ouvre_tiroir(const fenetre_ticket &f, int broche, poste_impress
 {
     const QByteArray impulsion = impulsion_tiroir(broche);
     try {
-        if (f.usb) {
-            verifie_arret();
-            const envoi_usb envoi = essaie([&] { return imprime_usb_tel_quel(impulsion, true); });
-            if (envoi.quoi == envoi_usb::absente)
-                return {false, QStringLiteral("imprimante USB absente."), 0, genre_echec::usb_absente, {}};
-            if (envoi.quoi == envoi_usb::refuse)
-                return {false, envoi.raison, envoi.pris, genre_echec::usb_refuse, {}};
-            return {true, {}, envoi.pris, genre_echec::autre, {}};
-        }
+        if (f.usb)
+            return tel_quel_usb(impulsion);
         bilan_impression bilan;
         ouvre_port(f, poste);
         const auto capteur = [&](int attente_ms) -> std::optional<bool> {
