@@ -503,12 +503,12 @@ void Form1::Form_Load()
         Combo1->addItems(entrees_accents());
         Combo1->setCurrentIndex(-1);
     });
-    if (m_dossier_refuse.isEmpty())
+    if (m_sans_fichier.isEmpty())
         charge_fichier();
     else
         // Nothing is opened, so nothing is created where the user did not ask.
-        etat(m_dossier_refuse, true, bouton_dossier->text(), [this] { bouton_dossier_Click(); });
-    if (!m_dossier_refuse.isEmpty()) {
+        etat(m_sans_fichier, true, bouton_dossier->text(), [this] { bouton_dossier_Click(); });
+    if (!m_sans_fichier.isEmpty()) {
         // The chooser is the next thing to do: the keyboard waits on it.
         bouton_dossier->setFocus(Qt::TabFocusReason);
         return;
@@ -605,7 +605,7 @@ bool Form1::charge_fichier()
 
 void Form1::sans_fichier(const QString &pourquoi)
 {
-    m_dossier_refuse = pourquoi;
+    m_sans_fichier = pourquoi;
 }
 
 void Form1::change_dossier(const QString &dossier)
@@ -615,7 +615,7 @@ void Form1::change_dossier(const QString &dossier)
         return;
     }
     retiens_dossier(QDir::currentPath());
-    m_dossier_refuse.clear();
+    m_sans_fichier.clear();
     const bool ouvert = charge_fichier();
     etat(QStringLiteral("Dossier de la caisse : %1 (retenu pour la prochaine fois). %2").arg(QDir::currentPath(), texte_etat()), !ouvert);
 }
@@ -964,10 +964,15 @@ fenetre_ticket Form1::contenu_ticket() const
     return f;
 }
 
-bilan_impression Form1::imprime_en_travail(const fenetre_ticket &contenu, const QString &quoi,
-                                           const std::function<bilan_impression(const fenetre_ticket &, poste_impression &)> &imprime,
-                                           QString &ou)
+std::optional<bilan_impression> Form1::imprime_en_travail(const fenetre_ticket &contenu, const QString &quoi,
+                                                          const std::function<bilan_impression(const fenetre_ticket &, poste_impression &)> &imprime,
+                                                          QString &ou)
 {
+    // The window stays responsive while the paper is fed: a second print must wait its turn.
+    if (!m_travaux.commence(activite::impression)) {
+        QApplication::beep();
+        return std::nullopt;
+    }
     // Whatever happens inside, the window comes back as it was, the keyboard on the control that
     // started the print (Qt moves it on while "Imprime" is greyed: never leave it on "Fin").
     struct impression_en_cours
@@ -1014,14 +1019,12 @@ bilan_impression Form1::imprime_en_travail(const fenetre_ticket &contenu, const 
 
 void Form1::btc_imp_Click()
 {
-    // The window stays responsive while the paper is fed: a second print must wait its turn.
-    if (!m_travaux.commence(activite::impression)) {
-        QApplication::beep();
-        return;
-    }
     const fenetre_ticket contenu = contenu_ticket();
     QString ou;
-    const bilan_impression bilan = imprime_en_travail(contenu, QStringLiteral("du ticket de test"), imprime_ticket, ou);
+    const std::optional<bilan_impression> fait = imprime_en_travail(contenu, QStringLiteral("du ticket de test"), imprime_ticket, ou);
+    if (!fait)
+        return;
+    const bilan_impression &bilan = *fait;
     const auto note = qScopeGuard([&] { note_envoi(QStringLiteral("ticket de test"), ou, bilan, texte_etat()); });
     if (bilan.complet && !bilan.etat_imprimante.isEmpty())
         etat(QStringLiteral("Ticket %1 sur %2 à %3%4.")
@@ -1054,13 +1057,12 @@ void Form1::actualise_accents()
 
 void Form1::bouton_essai_accents_Click()
 {
-    if (!m_travaux.commence(activite::impression)) {
-        QApplication::beep();
-        return;
-    }
     const fenetre_ticket contenu = contenu_ticket();
     QString ou;
-    const bilan_impression bilan = imprime_en_travail(contenu, QStringLiteral("de l'essai des accents"), imprime_essai_accents, ou);
+    const std::optional<bilan_impression> fait = imprime_en_travail(contenu, QStringLiteral("de l'essai des accents"), imprime_essai_accents, ou);
+    if (!fait)
+        return;
+    const bilan_impression &bilan = *fait;
     if (!bilan.complet) {
         etat(QStringLiteral("Essai des accents non envoyé sur %1 : %2").arg(ou, bilan.raison.section(u'\n', 0, 0)), true);
         note_envoi(QStringLiteral("essai des accents"), ou, bilan, texte_etat());
@@ -1099,14 +1101,13 @@ void Form1::bouton_essai_accents_Click()
 
 void Form1::ouvre_tiroir_Click(int broche)
 {
-    if (!m_travaux.commence(activite::impression)) {
-        QApplication::beep();
-        return;
-    }
     const fenetre_ticket contenu = contenu_ticket();
     QString ou;
     const auto kick = [broche](const fenetre_ticket &f, poste_impression &poste) { return ouvre_tiroir(f, broche, poste); };
-    const bilan_impression bilan = imprime_en_travail(contenu, QStringLiteral("de l'impulsion du tiroir"), kick, ou);
+    const std::optional<bilan_impression> fait = imprime_en_travail(contenu, QStringLiteral("de l'impulsion du tiroir"), kick, ou);
+    if (!fait)
+        return;
+    const bilan_impression &bilan = *fait;
     if (!bilan.complet)
         etat(QStringLiteral("Impulsion du tiroir non envoyée sur %1 : %2").arg(ou, bilan.raison.section(u'\n', 0, 0)), true);
     else

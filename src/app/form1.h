@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -124,16 +125,17 @@ private:
     bool question(const QString &texte);
     // A print job on the chosen port or the USB printer, the window kept answering; quoi names it
     // in the status line ("le ticket de test"). Where it went, for the words of its result.
-    bilan_impression imprime_en_travail(const fenetre_ticket &contenu, const QString &quoi,
-                                        const std::function<bilan_impression(const fenetre_ticket &, poste_impression &)> &imprime,
-                                        QString &ou);
+    // Nothing, after a beep, while another activity runs.
+    std::optional<bilan_impression> imprime_en_travail(const fenetre_ticket &contenu, const QString &quoi,
+                                                       const std::function<bilan_impression(const fenetre_ticket &, poste_impression &)> &imprime,
+                                                       QString &ou);
     // The last printer the search found, since the program started.
     bilan_recherche m_trouvee;
     std::function<void()> m_action_etat;
     // Every text box by its designed name, as the settings value names them.
     std::map<QString, QLineEdit *> m_boites;
     travaux m_travaux;
-    QString m_dossier_refuse;
+    QString m_sans_fichier;
     QPointer<QWidget> m_avant_etat;
     QMetaObject::Connection m_suivi_focus;
 };

@@ -198,14 +198,12 @@ struct changements
 {
     std::map<int, QByteArray> avant, apres;
 
-    void ajoute(const std::vector<ecriture_enr> &prevues)
+    void ajoute(const ecriture_enr &e)
     {
-        for (const ecriture_enr &e : prevues) {
-            if (!e.change())
-                continue;
-            avant.try_emplace(e.enr, e.avant);
-            apres[e.enr] = e.apres;
-        }
+        if (!e.change())
+            return;
+        avant.try_emplace(e.enr, e.avant);
+        apres[e.enr] = e.apres;
     }
     // One stable line, then the records before (-) and after (+).
     QString texte(bool a_blanc) const
@@ -494,6 +492,7 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
     // Only the records that differ are written, so that a second run on a till already set
     // changes nothing and says so. A dry run reads through what the writes before it would leave.
     changements faits;
+    const QString chemin_fichier = QFileInfo(nom_fichier_param).absoluteFilePath();
     std::map<int, QByteArray> prevus;
     const bool fichier_la = QFileInfo::exists(nom_fichier_param);
     const lecture_enr lit = [&](int n) {
@@ -507,7 +506,7 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
                 prevus[e.enr] = e.apres;
             else if (e.change())
                 ecrit_prevue(e);
-            faits.ajoute({e});
+            faits.ajoute(e);
         }
     };
     bool deja_dit = false;
@@ -526,13 +525,13 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
             applique(prevoit_reglages(r, lit));
         } catch (const echec &e) {
             if (!d.a_blanc)
-                note_sauvegarde(QFileInfo(nom_fichier_param).absoluteFilePath(), QStringLiteral("échec"), e.texte());
+                note_sauvegarde(chemin_fichier, QStringLiteral("échec"), e.texte());
             return echoue_apres_ecritures(QStringLiteral("Le parametrage n'a pas pu être enregistré dans %1.\n%2").arg(nom_fichier_param, e.texte()));
         }
-        if (!d.a_blanc)
-            note_sauvegarde(QFileInfo(nom_fichier_param).absoluteFilePath(), faits.texte(false).section(u'\n', 0, 0));
-        if (!d.a_blanc)
-            erreurs << QStringLiteral("Parametrage enregistré dans %1.\n").arg(QFileInfo(nom_fichier_param).absoluteFilePath());
+        if (!d.a_blanc) {
+            note_sauvegarde(chemin_fichier, faits.texte(false).section(u'\n', 0, 0));
+            erreurs << QStringLiteral("Parametrage enregistré dans %1.\n").arg(chemin_fichier);
+        }
     }
     // A print on the chosen port: its messages, then what became of it; a code when it failed.
     // dit_fait: what the journal and the report keep of a success.
@@ -605,11 +604,11 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
             applique(prevoit_reponses_sortie(*d.imprimante_branchee, r.usb, d.ticket_a_chaque_vente.value_or(false), lit));
         } catch (const echec &e) {
             if (!d.a_blanc)
-                note_sauvegarde(QFileInfo(nom_fichier_param).absoluteFilePath(), QStringLiteral("échec des réponses"), e.texte());
+                note_sauvegarde(chemin_fichier, QStringLiteral("échec des réponses"), e.texte());
             return echoue_apres_ecritures(QStringLiteral("Les réponses n'ont pas pu être enregistrées dans %1.\n%2").arg(nom_fichier_param, e.texte()));
         }
         if (!d.a_blanc)
-            note_sauvegarde(QFileInfo(nom_fichier_param).absoluteFilePath(), QStringLiteral("réponses en partant écrites"));
+            note_sauvegarde(chemin_fichier, QStringLiteral("réponses en partant écrites"));
     }
     dit_changements();
     if (d.rapport)

@@ -10,11 +10,9 @@
 #include <QScopeGuard>
 #include <QThread>
 
-#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <QTimer>
 
 #include <exception>
