@@ -503,12 +503,12 @@ void Form1::Form_Load()
         Combo1->addItems(entrees_accents());
         Combo1->setCurrentIndex(-1);
     });
-    if (m_sans_fichier.isEmpty())
+    if (m_session.sans_fichier().isEmpty())
         charge_fichier();
     else
         // Nothing is opened, so nothing is created where the user did not ask.
-        etat(m_sans_fichier, true, bouton_dossier->text(), [this] { bouton_dossier_Click(); });
-    if (!m_sans_fichier.isEmpty()) {
+        etat(m_session.sans_fichier(), true, bouton_dossier->text(), [this] { bouton_dossier_Click(); });
+    if (!m_session.sans_fichier().isEmpty()) {
         // The chooser is the next thing to do: the keyboard waits on it.
         bouton_dossier->setFocus(Qt::TabFocusReason);
         return;
@@ -576,48 +576,29 @@ bool Form1::eventFilter(QObject *objet, QEvent *evenement)
     return QWidget::eventFilter(objet, evenement);
 }
 
-bool Form1::charge_fichier()
+// The window is drawn before the file is opened, and again before it is read, as the design does.
+static void respire()
 {
-    garde([] { ferme_tout(); });
-    // The window is drawn before the file is opened, as the design does.
     garde([] { QCoreApplication::processEvents(); });
-    const bool nouveau = !QFileInfo::exists(nom_fichier_param);
-    QString raison_ouverture;
-    garde([&] {
-        try {
-            ouvre_param();
-        } catch (const echec &e) {
-            raison_ouverture = e.texte();
-            throw;
-        }
-    });
-    // And once more, before the records are read.
-    garde([] { QCoreApplication::processEvents(); });
-
-    reglages_imprimante r = reglages();
-    charge_reglages(r);
-    montre(r);
-
-    etat(etat_fichier(QFileInfo(nom_fichier_param).absoluteFilePath(), nouveau, raison_ouverture), !raison_ouverture.isEmpty());
-    actualise_ports();
-    return raison_ouverture.isEmpty();
 }
 
-void Form1::sans_fichier(const QString &pourquoi)
+bool Form1::charge_fichier()
 {
-    m_sans_fichier = pourquoi;
+    reglages_imprimante r = reglages();
+    const session_caisse::dit d = m_session.charge(r, respire);
+    montre(r);
+    etat(d.texte, d.erreur);
+    actualise_ports();
+    return !d.erreur;
 }
 
 void Form1::change_dossier(const QString &dossier)
 {
-    if (!va_dans_dossier(QFile::encodeName(dossier))) {
-        etat(QStringLiteral("Impossible d'aller dans le dossier %1.").arg(dossier), true);
-        return;
-    }
-    retiens_dossier(QDir::currentPath());
-    m_sans_fichier.clear();
-    const bool ouvert = charge_fichier();
-    etat(QStringLiteral("Dossier de la caisse : %1 (retenu pour la prochaine fois). %2").arg(QDir::currentPath(), texte_etat()), !ouvert);
+    reglages_imprimante r = reglages();
+    const session_caisse::dit d = m_session.change_dossier(dossier, r, respire);
+    montre(r);
+    etat(d.texte, d.erreur);
+    actualise_ports();
 }
 
 void Form1::bouton_dossier_Click()
@@ -752,12 +733,10 @@ bool Form1::recherche_imprimante()
     const auto fin = qScopeGuard([this] { m_travaux.finit(); });
     note_recherche(b.texte, b.trouvee);
     if (b.trouvee) {
-        // The port the printer answered on is kept as a print on it would keep it, for "Valider".
         reglages_imprimante r = reglages();
-        applique_trouvee(r, b);
+        m_session.retient_trouvee(b, r);
         montre(r);
         actualise_ports();
-        m_trouvee = b;
     }
     if (b.trouvee && b.preset >= 0)
         etat(b.texte, b.erreur, action_remplir(b.preset), [this] { remplit_pour_trouvee(); });
@@ -799,9 +778,10 @@ void Form1::applique_preset(int colonne)
 void Form1::clic_preset(int colonne)
 {
     applique_preset(colonne);
-    const QString vitesse = QString::number(m_trouvee.vitesse);
-    if (m_trouvee.vitesse == 0 || sans_espaces(Text6.at(0)->text()) == vitesse)
+    const std::optional<QString> perdue = m_session.vitesse_perdue(reglages());
+    if (!perdue)
         return;
+    const QString vitesse = *perdue;
     etat(QStringLiteral("Ce modèle règle la vitesse à %1 bauds, mais l'imprimante a répondu à %2 bauds.")
              .arg(sans_espaces(Text6.at(0)->text()), vitesse),
          true, QStringLiteral("Remettre %1 bauds").arg(vitesse), [this, vitesse] {
@@ -818,12 +798,10 @@ void Form1::Command5_Click() { clic_preset(3); }
 void Form1::remplit_pour_trouvee()
 {
     reglages_imprimante r = reglages();
-    ::applique_preset(r, m_trouvee.preset);
-    applique_trouvee(r, m_trouvee);
+    const QString dit = m_session.remplit_pour_trouvee(r);
     montre(r);
-    etat(QStringLiteral("Réglages de « %1 » remplis, avec %2 trouvé(s) par la recherche ; « Valider » les enregistre.")
-             .arg(QString::fromUtf8(titres_presets[size_t(m_trouvee.preset)]),
-                  m_trouvee.usb ? QStringLiteral("l'imprimante USB") : QStringLiteral("le port et la vitesse")));
+    actualise_ports();
+    etat(dit);
 }
 
 // Saving and leaving. Failures rise to the click handlers, which report them and keep the
@@ -858,7 +836,7 @@ void Form1::montre(const reglages_imprimante &r)
         bouton->second->setChecked(true);
 }
 
-void Form1::sauve_param()
+void Form1::sauve_param(const QString &par)
 {
     // The design lets the window breathe between record groups during a save; meanwhile "Fin"
     // and "Valider" wait their turn, so that nothing closes the file under the save.
@@ -867,7 +845,7 @@ void Form1::sauve_param()
         if (a_moi)
             m_travaux.finit();
     });
-    sauve_reglages(reglages(), [] { QCoreApplication::processEvents(); });
+    m_session.sauve(reglages(), QStringLiteral("fait (%1)").arg(par), respire);
 }
 
 bool Form1::question(const QString &texte)
@@ -888,22 +866,11 @@ void Form1::btc_Click(int)
     try {
         sauve_param();
     } catch (const echec &e) {
-        note_sauvegarde(QFileInfo(nom_fichier_param).absoluteFilePath(), QStringLiteral("échec"), e.texte());
         boite_message(QStringLiteral("Le parametrage n'a pas pu être enregistré dans %1.\n\n%2")
                           .arg(nom_fichier_param, e.texte()));
         return;
     }
-    note_sauvegarde(QFileInfo(nom_fichier_param).absoluteFilePath(), QStringLiteral("fait (« Valider »)"));
-    // The record keeps the port of the last load or serial print, not the button: say so when they differ.
-    const reglages_imprimante r = reglages();
-    QString port;
-    if (!r.usb && r.port_choisi >= 1 && r.port_choisi != num_port)
-        port = (num_port >= 1 ? QStringLiteral(" Le port enregistré reste Com %1 : ").arg(num_port)
-                              : QStringLiteral(" Aucun port n'est enregistré : "))
-               + QStringLiteral("un ticket de test sur Com %1 l'enregistre, puis « Valider ».").arg(r.port_choisi);
-    etat(QStringLiteral("Paramétrage enregistré dans %1 à %2. Le choix « Imprimante USB MT1 » et les réponses sur "
-                        "l'imprimante s'enregistrent en quittant par « Fin ».%3")
-             .arg(QFileInfo(nom_fichier_param).absoluteFilePath(), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), port));
+    etat(m_session.dit_sauvegarde(reglages(), QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     msg_type = 0;
     msg_texte = QStringLiteral("Parametrage enregistré !");
     affiche_form97(this);
@@ -930,7 +897,7 @@ void Form1::btc_fin_Click()
     if (question(QStringLiteral("Si vous avez modifié le parametrage avez vous pensé à cliquer sur le bouton 'Valider' ?, "
                                 "si vous ne souhaitez pas enregistrer les modification repondez 'Annuler' !"))) {
         try {
-            sauve_param();
+            sauve_param(QStringLiteral("« Fin »"));
         } catch (const echec &e) {
             boite_message(QStringLiteral("Le parametrage n'a pas pu être enregistré dans %1 ; le programme reste ouvert.\n\n%2")
                               .arg(nom_fichier_param, e.texte()));
@@ -942,7 +909,7 @@ void Form1::btc_fin_Click()
         const bool branchee = question(QStringLiteral("Avez vous connecté une imprimante de caisse sur votre ordinateur ?"));
         // Only asked with a printer; the record says no ticket without one.
         const bool a_chaque_vente = branchee && question(QStringLiteral("Voulez-vous imprimer un ticket à chaque vente ?"));
-        ecrit_reponses_sortie(branchee, Check2->isChecked(), a_chaque_vente);
+        m_session.ecrit_reponses(branchee, Check2->isChecked(), a_chaque_vente);
     } catch (const echec &e) {
         boite_message(QStringLiteral("Les réponses n'ont pas pu être enregistrées dans %1 ; le programme reste ouvert.\n\n%2")
                           .arg(nom_fichier_param, e.texte()));
@@ -995,12 +962,12 @@ std::optional<bilan_impression> Form1::imprime_en_travail(const fenetre_ticket &
         }
     } garde_impression(*this);
 
-    const int numero = contenu.port_choisi ? contenu.port_choisi : num_port;
-    ou = contenu.usb ? QStringLiteral("l'imprimante USB") : designation_port(numero, chemin_port(numero), contenu.reglages);
+    const int numero = m_session.port_envoi(contenu.port_choisi);
+    ou = destination_envoi(contenu, numero);
     etat(QStringLiteral("Envoi %1 sur %2…").arg(quoi, ou));
     // The job works on copies and its own port, made and closed on its thread; the port it printed
     // on comes back for "Valider" once it has ended.
-    qint16 port = num_port;
+    qint16 port = m_session.num_port;
     qint16 mode = mode_accents;
     const bool demande_etat = !contenu.usb && a_repondu(chemin_port(numero));
     bilan_impression bilan;
@@ -1012,7 +979,7 @@ std::optional<bilan_impression> Form1::imprime_en_travail(const fenetre_ticket &
     });
     if (!raison.isEmpty())
         bilan = {false, QStringLiteral("l'impression s'est arrêtée sur une erreur : %1").arg(raison), bilan.octets, genre_echec::autre, {}};
-    num_port = port;
+    m_session.num_port = port;
     mode_accents = mode;
     return bilan;
 }
@@ -1025,20 +992,12 @@ void Form1::btc_imp_Click()
     if (!fait)
         return;
     const bilan_impression &bilan = *fait;
-    const auto note = qScopeGuard([&] { note_envoi(QStringLiteral("ticket de test"), ou, bilan, texte_etat()); });
-    if (bilan.complet && !bilan.etat_imprimante.isEmpty())
-        etat(QStringLiteral("Ticket %1 sur %2 à %3%4.")
-                 .arg(verbe_ticket(bilan.etat_imprimante), ou, QTime::currentTime().toString(QStringLiteral("HH:mm")),
-                      dit_imprimante(bilan.etat_imprimante)),
-             bilan.etat_imprimante != QStringLiteral("prête"));
-    else if (bilan.complet)
-        etat(QStringLiteral("Ticket envoyé sur %1 à %2.%3")
-                 .arg(ou, QTime::currentTime().toString(QStringLiteral("HH:mm")),
-                      contenu.usb ? QString() : QStringLiteral(" Rien n'est sorti ? Essayez « Rechercher l'imprimante ».")));
-    else if (bilan.octets == 0)
-        etat(QStringLiteral("Ticket non envoyé sur %1 : %2").arg(ou, bilan.raison.section(u'\n', 0, 0)), true);
-    else
-        etat(QStringLiteral("Ticket envoyé en partie sur %1 (%2 octets) : %3").arg(ou).arg(bilan.octets).arg(bilan.raison.section(u'\n', 0, 0)), true);
+    // A serial line that gave no status cannot tell whether paper came out.
+    const bool sans_nouvelles = bilan.complet && bilan.etat_imprimante.isEmpty() && !contenu.usb;
+    etat(phrase_envoi(envoi_ticket(), ou, bilan, QTime::currentTime().toString(QStringLiteral("HH:mm")))
+             + (sans_nouvelles ? QStringLiteral(" Rien n'est sorti ? Essayez « Rechercher l'imprimante ».") : QString()),
+         envoi_en_defaut(bilan));
+    note_envoi(QStringLiteral("ticket de test"), ou, bilan, texte_etat());
 }
 
 // Accents
@@ -1063,15 +1022,10 @@ void Form1::bouton_essai_accents_Click()
     if (!fait)
         return;
     const bilan_impression &bilan = *fait;
-    if (!bilan.complet) {
-        etat(QStringLiteral("Essai des accents non envoyé sur %1 : %2").arg(ou, bilan.raison.section(u'\n', 0, 0)), true);
-        note_envoi(QStringLiteral("essai des accents"), ou, bilan, texte_etat());
-        return;
-    }
-    etat(QStringLiteral("Essai des accents envoyé sur %1%2.")
-             .arg(ou, bilan.etat_imprimante.isEmpty() ? QString() : QStringLiteral(" ; l'imprimante signale : ") + bilan.etat_imprimante),
-         !bilan.etat_imprimante.isEmpty() && bilan.etat_imprimante != QStringLiteral("prête"));
+    etat(phrase_envoi(envoi_essai_accents(), ou, bilan), envoi_en_defaut(bilan));
     note_envoi(QStringLiteral("essai des accents"), ou, bilan, texte_etat());
+    if (!bilan.complet)
+        return;
     QStringList choix;
     for (const ligne_essai &l : lignes_essai_accents())
         choix << l.texte;
@@ -1109,7 +1063,7 @@ void Form1::ouvre_tiroir_Click(int broche)
         return;
     const bilan_impression &bilan = *fait;
     if (!bilan.complet)
-        etat(QStringLiteral("Impulsion du tiroir non envoyée sur %1 : %2").arg(ou, bilan.raison.section(u'\n', 0, 0)), true);
+        etat(phrase_envoi(envoi_tiroir(broche), ou, bilan), true);
     else
         etat(QStringLiteral("%1 (%2).").arg(phrase_tiroir(broche, bilan.capteur_avant, bilan.capteur_apres), ou),
              bilan.capteur_avant && bilan.capteur_avant == bilan.capteur_apres);

@@ -2,6 +2,7 @@
 
 #include "app/travail.h"
 #include "app/recherche.h"
+#include "app/session.h"
 #include "param/reglages.h"
 #include "printing/impression.h"
 #include "printing/ticket.h"
@@ -38,12 +39,12 @@ public:
     // The parameter file of the working folder: opened, read into the window, said in the status
     // line. False when it could not be opened.
     bool charge_fichier();
-    // No parameter file is to be opened at start (a folder that cannot be entered, a menu start
-    // without the till's folder): the load opens and creates nothing, says why in red and offers
-    // the folder chooser.
-    void sans_fichier(const QString &pourquoi);
     // Works on another till's folder from now on, and remembers it for this user.
     void change_dossier(const QString &dossier);
+    // The till this window sets up: its folder and file, the port the file keeps, the last
+    // printer found. With no file to open at start (session().sans_fichier), the load says why in
+    // red and offers the folder chooser.
+    session_caisse &session() { return m_session; }
 
     QGroupBox *Frame1, *Frame2, *Frame3, *Frame4;
     std::map<int, QRadioButton *> Option1;
@@ -77,7 +78,8 @@ public:
     reglages_imprimante reglages() const;
     void montre(const reglages_imprimante &r);
 
-    void sauve_param();
+    // Saves what the window shows; the journal says which button did it.
+    void sauve_param(const QString &par = QStringLiteral("« Valider »"));
     void efface_textes();
 
     // The status line; an error shows in red. With an action, its words end in a link that does it.
@@ -119,7 +121,6 @@ protected:
 private:
     void cree_controles();
     void clic_preset(int colonne);
-    // The preset nearest to the printer found, with the port, speed or USB box found kept.
     void remplit_pour_trouvee();
     void applique_preset(int colonne);
     bool question(const QString &texte);
@@ -129,13 +130,11 @@ private:
     std::optional<bilan_impression> imprime_en_travail(const fenetre_ticket &contenu, const QString &quoi,
                                                        const std::function<bilan_impression(const fenetre_ticket &, poste_impression &)> &imprime,
                                                        QString &ou);
-    // The last printer the search found, since the program started.
-    bilan_recherche m_trouvee;
+    session_caisse m_session;
     std::function<void()> m_action_etat;
     // Every text box by its designed name, as the settings value names them.
     std::map<QString, QLineEdit *> m_boites;
     travaux m_travaux;
-    QString m_sans_fichier;
     QPointer<QWidget> m_avant_etat;
     QMetaObject::Connection m_suivi_focus;
 };

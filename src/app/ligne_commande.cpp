@@ -3,6 +3,7 @@
 #include "app/mots.h"
 #include "app/rapport.h"
 #include "app/recherche.h"
+#include "app/session.h"
 
 #include "commun/cp1252.h"
 #include "commun/echec.h"
@@ -111,7 +112,7 @@ QString en_mots(bool oui)
     return oui ? QStringLiteral("oui") : QStringLiteral("non");
 }
 
-void affiche(const reglages_imprimante &r, QTextStream &sortie)
+void affiche(const reglages_imprimante &r, qint16 num_port, QTextStream &sortie)
 {
     const auto ligne = [&](const QString &nom, const QString &valeur) { sortie << nom << " : " << valeur << "\n"; };
     ligne("Fichier", QFileInfo(nom_fichier_param).absoluteFilePath());
@@ -440,13 +441,14 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
     }
 
     // The same value the window loads, edited as its clicks and entries would.
+    session_caisse session;
     reglages_imprimante r = reglages_initiaux();
-    charge_reglages(r);
+    charge_reglages(r, session.num_port);
     if (d.modele)
         applique_preset(r, *d.modele);
     if (d.port) {
         r.port_choisi = *d.port;
-        num_port = qint16(*d.port); // as the window keeps it once Com n has printed
+        session.num_port = qint16(*d.port); // as the window keeps it once Com n has printed
     }
     if (d.usb)
         r.usb = true;
@@ -484,10 +486,10 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
                           .arg(QString::fromUtf8(titres_presets[size_t(b.preset)]), noms_modeles[b.preset]);
         if (d.modele_auto && b.preset >= 0)
             applique_preset(r, b.preset);
-        applique_trouvee(r, b);
+        session.retient_trouvee(b, r);
     }
     if (d.afficher)
-        affiche(r, sortie);
+        affiche(r, session.num_port, sortie);
     sortie.flush();
     // Only the records that differ are written, so that a second run on a till already set
     // changes nothing and says so. A dry run reads through what the writes before it would leave.
@@ -522,7 +524,7 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
     };
     if (d.valider) {
         try {
-            applique(prevoit_reglages(r, lit));
+            applique(prevoit_reglages(r, session.num_port, lit));
         } catch (const echec &e) {
             if (!d.a_blanc)
                 note_sauvegarde(chemin_fichier, QStringLiteral("échec"), e.texte());
@@ -536,53 +538,39 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
     // A print on the chosen port: its messages, then what became of it; a code when it failed.
     // dit_fait: what the journal and the report keep of a success.
     bilan_impression bilan;
-    const auto imprime = [&](const std::function<bilan_impression(const fenetre_ticket &, poste_impression &)> &fonction, const QString &nom,
+    const auto imprime = [&](const std::function<bilan_impression(const fenetre_ticket &, poste_impression &)> &fonction, const nom_envoi &nom,
                              const QString &quoi, const std::function<QString()> &dit_fait, bool fonction_ticket = false) -> std::optional<int> {
         QStringList messages;
         const auto boite_fenetre = boite_message;
         boite_message = [&](const QString &texte) { messages << texte; };
         qint16 mode_accents = 0;
+        const fenetre_ticket contenu = contenu_ticket(r);
+        const int numero = session.port_envoi(r.port_choisi);
+        const QString ou = destination_envoi(contenu, numero);
         // A printer that has answered a status request in this run is asked again after the ticket.
-        const int numero = r.port_choisi >= 1 && r.port_choisi <= 12 ? r.port_choisi : num_port;
-        poste_impression poste{MSComm1, mode_accents, num_port, !r.usb && a_repondu(chemin_port(numero))};
-        bilan = fonction(contenu_ticket(r), poste);
+        poste_impression poste{MSComm1, mode_accents, session.num_port, !r.usb && a_repondu(chemin_port(numero))};
+        bilan = fonction(contenu, poste);
         boite_message = boite_fenetre;
         for (const QString &ligne : messages_regroupes(messages))
             erreurs << ligne << "\n";
-        const QString ou = r.usb ? QStringLiteral("l'imprimante USB") : QStringLiteral("Com %1 (%2)").arg(num_port).arg(chemin_port(num_port));
-        if (!bilan.complet) {
-            const QString raison = bilan.raison.section(u'\n', 0, 0);
-            const QString dit = bilan.octets == 0 ? QStringLiteral("%1 non envoyé, rien n'est sorti : %2").arg(nom, raison)
-                                                  : QStringLiteral("%1 sorti en partie (%2 octets) : %3").arg(nom).arg(bilan.octets).arg(raison);
-            note_envoi(quoi, ou, bilan, dit);
+        const QString dit = phrase_envoi(nom, ou, bilan);
+        note_envoi(quoi, ou, bilan, bilan.complet ? dit_fait() : dit);
+        if (envoi_en_defaut(bilan))
             return echoue_apres_ecritures(dit);
-        }
-        note_envoi(quoi, ou, bilan, dit_fait());
-        if (!bilan.etat_imprimante.isEmpty()) {
-            const QString dit = QStringLiteral("%1 %2 sur Com %3 (%4)%5.")
-                                    .arg(nom, verbe_ticket(bilan.etat_imprimante))
-                                    .arg(num_port)
-                                    .arg(chemin_port(num_port), dit_imprimante(bilan.etat_imprimante));
-            if (bilan.etat_imprimante != QStringLiteral("prête"))
-                return echoue_apres_ecritures(dit);
-            erreurs << dit << "\n";
-        } else {
-            erreurs << (r.usb ? QStringLiteral("%1 envoyé à l'imprimante USB.\n").arg(nom)
-                              : QStringLiteral("%1 envoyé sur Com %2 (%3).\n").arg(nom).arg(num_port).arg(chemin_port(num_port)));
-            // A serial line without status cannot tell whether paper came out: say what was checked.
-            if (fonction_ticket && !r.usb)
-                erreurs << QStringLiteral("L'imprimante n'a pas été interrogée : --rechercher --imprimer vérifie qu'elle a imprimé.\n");
-        }
+        erreurs << dit << "\n";
+        // A serial line without status cannot tell whether paper came out: say what was checked.
+        if (fonction_ticket && !r.usb && bilan.etat_imprimante.isEmpty())
+            erreurs << QStringLiteral("L'imprimante n'a pas été interrogée : --rechercher --imprimer vérifie qu'elle a imprimé.\n");
         return std::nullopt;
     };
     if (d.imprimer) {
-        if (const std::optional<int> code = imprime(imprime_ticket, QStringLiteral("Ticket de test"), QStringLiteral("ticket de test"), [] { return QStringLiteral("envoyé"); },
+        if (const std::optional<int> code = imprime(imprime_ticket, envoi_ticket(), QStringLiteral("ticket de test"), [] { return QStringLiteral("envoyé"); },
                                                     true))
             return *code;
         erreurs << QStringLiteral("Prévision des accents : %1\n").arg(prevoit_accents(contenu_ticket(r)).texte);
     }
     if (d.essai_accents) {
-        if (const std::optional<int> code = imprime(imprime_essai_accents, QStringLiteral("Essai des accents"), QStringLiteral("essai des accents"), [] { return QStringLiteral("envoyé"); }))
+        if (const std::optional<int> code = imprime(imprime_essai_accents, envoi_essai_accents(), QStringLiteral("essai des accents"), [] { return QStringLiteral("envoyé"); }))
             return *code;
         sortie << QStringLiteral("Essai des accents : quelle ligne s'imprime juste ? Dites-le par --ligne-juste N.\n");
         for (const ligne_essai &l : lignes_essai_accents())
@@ -593,7 +581,7 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
         const int broche = *d.tiroir;
         const auto tiroir = [&] { return phrase_tiroir(broche, bilan.capteur_avant, bilan.capteur_apres); };
         const auto kick = [broche](const fenetre_ticket &f, poste_impression &poste) { return ouvre_tiroir(f, broche, poste); };
-        if (const std::optional<int> code = imprime(kick, QStringLiteral("Impulsion du tiroir (broche %1)").arg(broche),
+        if (const std::optional<int> code = imprime(kick, envoi_tiroir(broche),
                                                     QStringLiteral("tiroir (broche %1)").arg(broche), tiroir))
             return *code;
         sortie << tiroir() << "\n";
@@ -601,7 +589,7 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
     }
     if (d.imprimante_branchee) {
         try {
-            applique(prevoit_reponses_sortie(*d.imprimante_branchee, r.usb, d.ticket_a_chaque_vente.value_or(false), lit));
+            applique(prevoit_reponses_sortie(*d.imprimante_branchee, r.usb, d.ticket_a_chaque_vente.value_or(false), session.num_port, lit));
         } catch (const echec &e) {
             if (!d.a_blanc)
                 note_sauvegarde(chemin_fichier, QStringLiteral("échec des réponses"), e.texte());

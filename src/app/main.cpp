@@ -100,7 +100,7 @@ int main(int argc, char *argv[])
     const depart_fenetre depart = entre_au_depart(d.dossier, d.dossier_brut, d.depuis_menu);
     auto *fenetre = new Form1;
     if (!depart.refus.isEmpty())
-        fenetre->sans_fichier(depart.refus);
+        fenetre->session().sans_fichier(depart.refus);
     fenetre->Form_Load();
     if (!depart.retenu.isEmpty())
         fenetre->etat(QStringLiteral("Dossier retenu : %1 (le dossier de départ n'a pas de %2). %3")

@@ -99,7 +99,6 @@ void applique_trouvee(reglages_imprimante &r, const bilan_recherche &b)
         return;
     }
     r.port_choisi = b.numero;
-    num_port = qint16(b.numero);
     r.textes[QStringLiteral("Text6(0)")] = QString::number(b.vitesse);
 }
 

@@ -22,7 +22,7 @@ struct bilan_recherche
 
 struct reglages_imprimante;
 // What a search found, kept in the settings whatever a preset says: the USB box, or the Com and the
-// speed the printer answered at (and num_port, as a print on that Com would leave it).
+// speed the printer answered at.
 void applique_trouvee(reglages_imprimante &r, const bilan_recherche &b);
 
 // How long a port may take to answer a status request, in ms.

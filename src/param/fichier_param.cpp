@@ -18,7 +18,6 @@
 #endif
 
 QByteArray enr_param(longueur_enr, ' ');
-qint16 num_port = 0;
 compteurs_param compteurs;
 
 namespace {

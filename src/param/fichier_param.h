@@ -13,8 +13,6 @@ inline const QString nom_fichier_param = QStringLiteral("w_cai020.wdo");
 
 // The one record buffer: every read fills it, every write stores it. Always 20 bytes.
 extern QByteArray enr_param;
-// Serial port of the receipt printer, 1 for "Com 1"; 0 until known.
-extern qint16 num_port;
 
 // Closes any handle still open, then opens (creating it when missing) the file for reading
 // and writing, shared with other programs. Throws echec when it cannot.

@@ -63,7 +63,7 @@ reglages_imprimante reglages_initiaux()
     return r;
 }
 
-void charge_reglages(reglages_imprimante &r)
+void charge_reglages(reglages_imprimante &r, qint16 &num_port)
 {
     for (const champ_carte &c : carte_enregistrements()) {
         garde([&] { lit_enr(c.enr); });
@@ -111,7 +111,7 @@ bool lu_avant(codage code)
 }
 
 // The record a save leaves, from the record as read (spaces when the save does not read it).
-QByteArray enr_sauve(const champ_carte &c, const reglages_imprimante &r, const QByteArray &lu)
+QByteArray enr_sauve(const champ_carte &c, const reglages_imprimante &r, qint16 num_port, const QByteArray &lu)
 {
     switch (c.code) {
     case codage::codes_sep:
@@ -132,7 +132,7 @@ QByteArray enr_sauve(const champ_carte &c, const reglages_imprimante &r, const Q
 
 } // namespace
 
-void sauve_reglages(const reglages_imprimante &r, const std::function<void()> &respire)
+void sauve_reglages(const reglages_imprimante &r, qint16 num_port, const std::function<void()> &respire)
 {
     for (const champ_carte &c : carte_enregistrements()) {
         QByteArray lu(longueur_enr, ' ');
@@ -140,19 +140,19 @@ void sauve_reglages(const reglages_imprimante &r, const std::function<void()> &r
             lit_enr(c.enr);
             lu = enr_param;
         }
-        enr_param = enr_sauve(c, r, lu);
+        enr_param = enr_sauve(c, r, num_port, lu);
         ecrit_positions(c.enr, c.position, c.largeur);
         if (c.respire_apres && respire)
             respire();
     }
 }
 
-std::vector<ecriture_enr> prevoit_reglages(const reglages_imprimante &r, const lecture_enr &lit)
+std::vector<ecriture_enr> prevoit_reglages(const reglages_imprimante &r, qint16 num_port, const lecture_enr &lit)
 {
     std::vector<ecriture_enr> prevues;
     for (const champ_carte &c : carte_enregistrements()) {
         const QByteArray avant = lit(c.enr);
-        prevues.push_back({c.enr, c.position, c.largeur, avant, enr_sauve(c, r, avant)});
+        prevues.push_back({c.enr, c.position, c.largeur, avant, enr_sauve(c, r, num_port, avant)});
     }
     return prevues;
 }

@@ -34,22 +34,22 @@ struct reglages_imprimante
 // Com 1 selected, no accent entry.
 reglages_imprimante reglages_initiaux();
 
-// Fills the value from the records of the map, and num_port from record 70. Each step goes on
-// past a failure, silently: a failed read leaves enr_param as it was and the boxes of that read
-// take what it holds; a port button that does not exist leaves the choice as it was.
-void charge_reglages(reglages_imprimante &r);
+// Fills the value from the records of the map, and num_port (the port the file keeps) from record
+// 70. Each step goes on past a failure, silently: a failed read leaves enr_param as it was and the
+// boxes of that read take what it holds; a port button that does not exist leaves the choice as it was.
+void charge_reglages(reglages_imprimante &r, qint16 &num_port);
 
 // Saves the value: each record of the map, in its order, and in each only the positions the
 // map gives to the program, so that what Orvalis writes beside them survives. The port field
 // takes num_port, not the selected button. A failure throws echec; what was written stays.
 // respire is called where the design lets the window breathe.
-void sauve_reglages(const reglages_imprimante &r, const std::function<void()> &respire = {});
+void sauve_reglages(const reglages_imprimante &r, qint16 num_port, const std::function<void()> &respire = {});
 
 // Reads record n: from the file, or from what earlier planned writes would leave.
 using lecture_enr = std::function<QByteArray(int)>;
 // What sauve_reglages would write, record by record in its order, from the records lit gives;
 // writes nothing. The port field takes num_port, as the save does.
-std::vector<ecriture_enr> prevoit_reglages(const reglages_imprimante &r, const lecture_enr &lit);
+std::vector<ecriture_enr> prevoit_reglages(const reglages_imprimante &r, qint16 num_port, const lecture_enr &lit);
 
 // Every box blanked (a space in each), as a preset starts.
 void efface_textes(reglages_imprimante &r);

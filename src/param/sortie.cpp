@@ -2,7 +2,7 @@
 #include "param/champs.h"
 #include "param/fichier_param.h"
 
-std::vector<ecriture_enr> prevoit_reponses_sortie(bool imprimante_branchee, bool usb, bool ticket_a_chaque_vente,
+std::vector<ecriture_enr> prevoit_reponses_sortie(bool imprimante_branchee, bool usb, bool ticket_a_chaque_vente, qint16 num_port,
                                                   const std::function<QByteArray(int)> &lit)
 {
     std::vector<ecriture_enr> prevues;
@@ -21,11 +21,11 @@ std::vector<ecriture_enr> prevoit_reponses_sortie(bool imprimante_branchee, bool
     return prevues;
 }
 
-void ecrit_reponses_sortie(bool imprimante_branchee, bool usb, bool ticket_a_chaque_vente)
+void ecrit_reponses_sortie(bool imprimante_branchee, bool usb, bool ticket_a_chaque_vente, qint16 num_port)
 {
     // Each record is written whole: what it held before does not matter.
     const auto rien = [](int) { return QByteArray(longueur_enr, ' '); };
-    for (const ecriture_enr &e : prevoit_reponses_sortie(imprimante_branchee, usb, ticket_a_chaque_vente, rien))
+    for (const ecriture_enr &e : prevoit_reponses_sortie(imprimante_branchee, usb, ticket_a_chaque_vente, num_port, rien))
         ecrit_prevue(e);
 }
 

@@ -21,11 +21,12 @@ using attendus = QMap<QString, QString>;
 namespace {
 
 
-// What a control shows, by its name; "Option1" is the selected port button, "num_port" the global.
-QString valeur(const Form1 &f, const QString &nom)
+// What a control shows, by its name; "Option1" is the selected port button, "num_port" the port
+// the file keeps.
+QString valeur(Form1 &f, const QString &nom)
 {
     if (nom == "num_port")
-        return QString::number(num_port);
+        return QString::number(f.session().num_port);
     if (nom == "Combo1")
         return f.Combo1->currentText();
     if (nom == "Option1") {
@@ -45,7 +46,7 @@ class tst_chargement : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { num_port = -99; enr_param = QByteArray(20, ' '); }
+    void init() { enr_param = QByteArray(20, ' '); }
     void cleanup() { ferme_tout(); }
 
     void charge_data()
@@ -84,6 +85,7 @@ private slots:
         d.ecrit_param(fichier);
         const QByteArray avant = d.lit_param();
         Form1 f;
+        f.session().num_port = -99;
         f.Form_Load();
         for (auto it = controles.cbegin(); it != controles.cend(); ++it)
             QCOMPARE(valeur(f, it.key()), it.value());
@@ -128,6 +130,7 @@ private slots:
         QStringList messages;
         messages_vus vus(messages);
         Form1 f;
+        f.session().num_port = -99;
         f.Form_Load();
         QVERIFY(messages.isEmpty());
         QCOMPARE(f.Combo1->count(), 3);
@@ -135,7 +138,7 @@ private slots:
             QCOMPARE(f.Text6[0]->text(), QString("9600"));
             QCOMPARE(f.Text1->text(), QString());
         }
-        QCOMPARE(num_port, qint16(0));
+        QCOMPARE(f.session().num_port, qint16(0));
         QCOMPARE(valeur(f, "Option1"), QString("1"));
         if (ouvrable)
             QCOMPARE(QFileInfo(d.chemin("w_cai020.wdo")).size(), qint64(contenu.size()));

@@ -222,7 +222,7 @@ private slots:
             f.Form_Load();
             f.Command5_Click();
             f.Option1[4]->setChecked(true);
-            temporaire<qint16> port(num_port, 4); // what a print on Com 4 leaves
+            f.session().num_port = 4; // what a print on Com 4 leaves
             f.Text1->setText("7");
             f.sauve_param();
             ferme_tout();
@@ -245,7 +245,7 @@ private slots:
         d.ecrit_param(fixture());
         const resultat r = lance({"--modele", "epson", "--usb", "--imprimer"}, d.chemin("."), {"COMMUSB_DEVICE=/dev/full"});
         QCOMPARE(r.code, 1);
-        QCOMPARE(r.premiere_ligne, QString("Ticket de test non envoyé, rien n'est sorti : l'imprimante USB refuse les données : le disque est plein"));
+        QCOMPARE(r.premiere_ligne, QString("Ticket de test non envoyé sur l'imprimante USB, rien n'est sorti : l'imprimante USB refuse les données : le disque est plein"));
     }
 
     // Without a display, the window is not tried: a French word and the actions that work.
@@ -295,7 +295,7 @@ private slots:
         const QByteArray avant = d.lit_param();
         const resultat r = lance({"--modele", "epson", "--port", "3", "--essai-accents"}, d.chemin("."));
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.premiere_ligne, QString("Essai des accents envoyé sur Com 3 (%1).").arg(pty.esclave()));
+        QCOMPARE(r.premiere_ligne, QString("Essai des accents envoyé sur Com 3 (%1, 9600 bauds, 8N1).").arg(pty.esclave()));
         QCOMPARE(pty.lis(), ticket_essai_accents(contenu_ticket(epson)));
         QVERIFY2(r.sortie.startsWith("Essai des accents : quelle ligne s'imprime juste ? Dites-le par --ligne-juste N.\n"
                                      "1 : la table de l'imprimante, « 0 - Accents normaux »\n"
@@ -378,7 +378,7 @@ private slots:
         QVERIFY(fenetre.size() > 200);
         const resultat r = lance({"--modele", "epson", "--port", "3", "--coupe", "oui", "--imprimer"}, d.chemin("."));
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.premiere_ligne, QString("Ticket de test envoyé sur Com 3 (%1).").arg(pty.esclave()));
+        QCOMPARE(r.premiere_ligne, QString("Ticket de test envoyé sur Com 3 (%1, 9600 bauds, 8N1).").arg(pty.esclave()));
         QCOMPARE(pty.lis(), fenetre);
     }
 };

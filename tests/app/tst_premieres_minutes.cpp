@@ -105,7 +105,7 @@ private slots:
                                         "Choisissez le dossier d'Orvalis.").arg(QDir::currentPath()));
         {
             Form1 f;
-            f.sans_fichier(premier.refus);
+            f.session().sans_fichier(premier.refus);
             f.Form_Load();
             QVERIFY(!QFile::exists(dans_maison));
             QCOMPARE(f.ligne_etat->palette().color(QPalette::WindowText), QColor(192, 0, 0));
@@ -222,7 +222,7 @@ private slots:
         temporaire<std::function<QString(QWidget *, const QString &)>> choix(choisit_dossier,
                                                                               [&](QWidget *, const QString &) { return caisse.path(); });
         Form1 f;
-        f.sans_fichier("Rien ici.");
+        f.session().sans_fichier("Rien ici.");
         f.Form_Load();
         f.show();
         QApplication::setActiveWindow(&f);

@@ -128,7 +128,7 @@ private slots:
         Form1 f;
         f.Form_Load();
         f.Combo1->setCurrentIndex(2);
-        temporaire<qint16> port(num_port, 12);
+        f.session().num_port = 12;
         reponses_modales r({oui});
         f.btc_Click(2);
         QCOMPARE(enregistrement(d.lit_param(), 84), r20("2"));
@@ -149,7 +149,7 @@ private slots:
         const depart_fenetre depart = entre_au_depart(d.chemin("fichier"), QFile::encodeName(d.chemin("fichier")), false);
         QCOMPARE(QDir::currentPath(), QDir(d.chemin(".")).canonicalPath());
         Form1 f;
-        f.sans_fichier(depart.refus);
+        f.session().sans_fichier(depart.refus);
         f.Form_Load();
         QVERIFY(!QFile::exists(d.chemin("w_cai020.wdo")));
         QCOMPARE(f.texte_etat(), QString("Impossible d'entrer dans le dossier %1 : %2. Aucun fichier n'a été ouvert ni "

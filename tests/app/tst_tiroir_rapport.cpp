@@ -162,11 +162,11 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.erreurs));
         QFETCH(QString, phrase);
         QCOMPARE(r.sortie, phrase + "\n");
-        QCOMPARE(r.erreurs, QString("Impulsion du tiroir (broche 2) envoyé sur Com 3 (%1).\n").arg(pty.esclave()));
+        QCOMPARE(r.erreurs, QString("Impulsion du tiroir (broche 2) envoyée sur Com 3 (%1, 9600 bauds, 8N1).\n").arg(pty.esclave()));
         QFETCH(QByteArray, recu);
         QTRY_COMPARE(imprimante.recu(), recu); // the printer reads on its own thread
         QCOMPARE(envoi_precedent.issue, phrase);
-        QVERIFY(fin_journal(1).value(0).endsWith(QString(" ; tiroir (broche 2) ; Com 3 (%1) ; %2").arg(pty.esclave(), phrase)));
+        QVERIFY(fin_journal(1).value(0).endsWith(QString(" ; tiroir (broche 2) ; Com 3 (%1, 9600 bauds, 8N1) ; %2").arg(pty.esclave(), phrase)));
     }
 
     void tiroir_sur_un_port_absent()
@@ -177,10 +177,10 @@ private slots:
         QFile::link("/nonexistent/port", pty.dossier_config() + "/imprimante_ticket/ports/com4");
         const resultat r = execute({"--modele", "epson", "--port", "4", "--tiroir", "5"});
         QCOMPARE(r.code, 1);
-        QVERIFY2(r.erreurs.endsWith("Impulsion du tiroir (broche 5) non envoyé, rien n'est sorti : Ouverture du port Com 4 "
+        QVERIFY2(r.erreurs.endsWith("Impulsion du tiroir (broche 5) non envoyée sur Com 4 (/nonexistent/port, 9600 bauds, 8N1), rien n'est sorti : Ouverture du port Com 4 "
                                     "(/nonexistent/port) impossible : aucun port à cet endroit.\n"),
                  qPrintable(r.erreurs));
-        QVERIFY(fin_journal(1).value(0).contains(" ; tiroir (broche 5) ; Com 4 (/nonexistent/port) ; échec ; Ouverture du port Com 4"));
+        QVERIFY(fin_journal(1).value(0).contains(" ; tiroir (broche 5) ; Com 4 (/nonexistent/port, 9600 bauds, 8N1) ; échec ; Ouverture du port Com 4"));
     }
 
     // Every section, from a fixture folder: two fake ports, one fake USB printer, the last kick,
@@ -219,7 +219,7 @@ private slots:
                  QString("\nCom 5 : %1 — lien ").arg(com5.esclave()),
                  QString("\n== Imprimantes USB ==\n%1/lp0 : EPSON TM-T20II (ESC/POS), prête\n").arg(d.chemin("usb")),
                  QString("\n== Dernière recherche de cette session ==\naucune\n"),
-                 QString("\ntiroir (broche 2) sur Com 3 (%1) : Tiroir ouvert (broche 2) (5 octets partis)\n").arg(com3.esclave()),
+                 QString("\ntiroir (broche 2) sur Com 3 (%1, 9600 bauds, 8N1) : Tiroir ouvert (broche 2) (5 octets partis)\n").arg(com3.esclave()),
                  QString("\nChemin : %1\nTaille : 2000 octets (100 enregistrements), modifié le ").arg(QFileInfo("w_cai020.wdo").absoluteFilePath()),
                  QString("\n 97 Initialisation 2 : «027116016         XY»\n"
                          "    30 32 37 31 31 36 30 31 36 20 20 20 20 20 20 20 20 20 [58] [59]\n"),
@@ -231,7 +231,7 @@ private slots:
                  QString("\n== Journal (50 dernières lignes, %1/imprimante_ticket/journal.txt) ==\n").arg(m_etat.path()),
              })
             QVERIFY2(t.contains(attendu), qPrintable(QString("« %1 » manque dans :\n%2").arg(attendu, t)));
-        QVERIFY(t.trimmed().endsWith(QString("tiroir (broche 2) ; Com 3 (%1) ; Tiroir ouvert (broche 2)").arg(com3.esclave())));
+        QVERIFY(t.trimmed().endsWith(QString("tiroir (broche 2) ; Com 3 (%1, 9600 bauds, 8N1) ; Tiroir ouvert (broche 2)").arg(com3.esclave())));
     }
 
     // In the window: the menu below the ports, the kick through the print's job, and the report

@@ -220,7 +220,9 @@ private slots:
         pseudo_terminal bavard(4);
         imprimante_factice f(bavard, suite);
         const std::atomic<bool> arret = false;
-        QVERIFY(!cherche_imprimante(port_reel, {{4, bavard.esclave()}}, [](const QString &) {}, arret, 15));
+        // It answers every request at once: the limit only matters on a busy machine, where an answer
+        // that came after it would be taken for the answer to the next request.
+        QVERIFY(!cherche_imprimante(port_reel, {{4, bavard.esclave()}}, [](const QString &) {}, arret, 2000));
         QTRY_VERIFY(!f.recu().isEmpty());
         QVERIFY(que_des_demandes_d_etat(f.recu()));
     }
@@ -560,7 +562,7 @@ private slots:
         QVERIFY(p.sortie.startsWith(QString("Imprimante trouvée sur Com 1 (%1) à 9600 bauds : EPSON TM-T20II, plus de papier, capteur du tiroir (broche 3) : niveau bas.\n")
                                         .arg(imprimante.esclave())));
         QCOMPARE(p.erreurs,
-                 QString("Ticket de test envoyé sur Com 1 (%1) ; l'imprimante signale : plus de papier : remettez du papier, puis "
+                 QString("Ticket de test envoyé sur Com 1 (%1, 9600 bauds, 8N1) ; l'imprimante signale : plus de papier : remettez du papier, puis "
                          "imprimez de nouveau.\n").arg(imprimante.esclave()));
         QVERIFY(f.recu().contains(QByteArray("\x1b@")));                  // the ticket
         QVERIFY(f.recu().endsWith(QByteArray("\x10\x04\x01\x10\x04\x02\x10\x04\x04"))); // then the state
@@ -576,12 +578,12 @@ private slots:
         imprimante_factice f(imprimante, 9600, QByteArray("\x12\x12\x12"), identite_gs_i("EPSON", "TM-T20II"));
         const execution verifie = lance({"--rechercher", "--modele", "auto", "--imprimer"}, d.chemin("."));
         QCOMPARE(verifie.code, 0);
-        QVERIFY2(verifie.erreurs.startsWith(QString("Ticket de test imprimé sur Com 1 (%1) ; l'imprimante signale : prête.\n")
+        QVERIFY2(verifie.erreurs.startsWith(QString("Ticket de test imprimé sur Com 1 (%1, 9600 bauds, 8N1) ; l'imprimante signale : prête.\n")
                                                 .arg(imprimante.esclave())),
                  qPrintable(verifie.erreurs));
         const execution aveugle = lance({"--modele", "epson", "--port", "1", "--imprimer"}, d.chemin("."));
         QCOMPARE(aveugle.code, 0);
-        QVERIFY2(aveugle.erreurs.startsWith(QString("Ticket de test envoyé sur Com 1 (%1).\n"
+        QVERIFY2(aveugle.erreurs.startsWith(QString("Ticket de test envoyé sur Com 1 (%1, 9600 bauds, 8N1).\n"
                                                     "L'imprimante n'a pas été interrogée : --rechercher --imprimer vérifie qu'elle a imprimé.\n")
                                                 .arg(imprimante.esclave())),
                  qPrintable(aveugle.erreurs));

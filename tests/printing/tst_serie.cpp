@@ -106,7 +106,7 @@ private slots:
 
     void ticket_epson_octet_pour_octet()
     {
-        num_port = 0;
+        f->session().num_port = 0;
         struct termios t = {};
         int lu = -1;
         // The line settings, seen from the printer's side while the print waits on it: the
@@ -135,8 +135,8 @@ private slots:
         QCOMPARE(recu, bourrage + flux_epson());
         QCOMPARE(messages, QStringList());
         QVERIFY(port_libre());
-        QCOMPARE(num_port, qint16(3));
-        QVERIFY2(f->ligne_etat->text().startsWith(QString("Ticket envoyé sur Com 3 (%1, 9600 bauds, 8N1) à ").arg(pty->esclave())),
+        QCOMPARE(f->session().num_port, qint16(3));
+        QVERIFY2(f->ligne_etat->text().startsWith(QString("Ticket de test envoyé sur Com 3 (%1, 9600 bauds, 8N1) à ").arg(pty->esclave())),
                  qPrintable(f->ligne_etat->text()));
         QVERIFY(f->ligne_etat->text().endsWith("Rien n'est sorti ? Essayez « Rechercher l'imprimante »."));
         QVERIFY(f->btc_imp->isEnabled());
@@ -195,7 +195,7 @@ private slots:
         QVERIFY(port_libre());
         QVERIFY2(messages[0].contains(raison), qPrintable(messages[0]));
         // The cut code comes last: the rest of the ticket went out before it.
-        QVERIFY2(f->ligne_etat->text().startsWith(cas == "coupe" ? "Ticket envoyé en partie sur Com 3 (" : "Ticket non envoyé sur Com 3 ("),
+        QVERIFY2(f->ligne_etat->text().startsWith(cas == "coupe" ? "Ticket de test envoyé en partie sur Com 3 (" : "Ticket de test non envoyé sur Com 3 ("),
                  qPrintable(f->ligne_etat->text()));
         QCOMPARE(messages[0].section('\n', 2), messages[3].section('\n', 2)); // the same reason
         for (const QString &m : messages)
@@ -219,11 +219,11 @@ private slots:
             bouton->setAutoExclusive(false);
             bouton->setChecked(false);
         }
-        temporaire<qint16> connu(num_port, qint16(port));
+        temporaire<qint16> connu(f->session().num_port, qint16(port));
         f->btc_imp_Click();
         QCOMPARE(premieres_lignes(messages), imprime ? QStringList() : trois_echecs_puis_abandon);
         QCOMPARE(pty->lis(), imprime ? flux_epson() : QByteArray());
-        QCOMPARE(num_port, qint16(port));
+        QCOMPARE(f->session().num_port, qint16(port));
     }
 
     void port_tenu_puis_libere_reprend()
@@ -346,7 +346,7 @@ private slots:
         QCOMPARE(r.defauts(), QStringList());
         QVERIFY(f->activites().programme_termine());
         QVERIFY(f->activites().libre());
-        QVERIFY2(f->texte_etat().startsWith("Ticket non envoyé sur Com 3"), qPrintable(f->texte_etat()));
+        QVERIFY2(f->texte_etat().startsWith("Ticket de test non envoyé sur Com 3"), qPrintable(f->texte_etat()));
     }
 
     // "Fin" during a print, then "save" answered: the save runs once the print has stopped, with
@@ -462,10 +462,10 @@ private slots:
         f->Check2->setChecked(true);
         f->Combo1->setCurrentIndex(2);
         f->Option1[7]->setChecked(true);
-        num_port = 3;
+        f->session().num_port = 3;
         f->btc_imp_Click();
         QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon); // the library is missing
-        QCOMPARE(num_port, qint16(3));
+        QCOMPARE(f->session().num_port, qint16(3));
         QCOMPARE(f->mode_accents, qint16(2));
         QCOMPARE(pty->lis(), QByteArray());
         QVERIFY(port_libre());

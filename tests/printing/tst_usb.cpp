@@ -169,10 +169,10 @@ private slots:
         QTest::addColumn<int>("resultat");
         QTest::addColumn<int>("textes");
         QTest::addColumn<QString>("etat");
-        QTest::newRow("plus que demandé") << 1000000 << 17 << "Ticket envoyé sur l'imprimante USB à ";
+        QTest::newRow("plus que demandé") << 1000000 << 17 << "Ticket de test envoyé sur l'imprimante USB à ";
         QTest::newRow("refus") << -1 << 1
-                               << "Ticket non envoyé sur l'imprimante USB : l'imprimante USB refuse les données : la bibliothèque CommUSB signale un échec (-1)";
-        QTest::newRow("court") << 1 << 1 << "Ticket envoyé en partie sur l'imprimante USB (1 octets) : l'imprimante USB refuse les données : 1 octets pris sur 2";
+                               << "Ticket de test non envoyé sur l'imprimante USB, rien n'est sorti : l'imprimante USB refuse les données : la bibliothèque CommUSB signale un échec (-1)";
+        QTest::newRow("court") << 1 << 1 << "Ticket de test envoyé en partie sur l'imprimante USB (1 octets) : l'imprimante USB refuse les données : 1 octets pris sur 2";
     }
     void resultat_d_ecriture()
     {
@@ -278,7 +278,7 @@ private slots:
         QVERIFY(messages.isEmpty());
         QVERIFY(battements > 0); // the window answered during the library's wait
         // Given up once, at the first text, not once per text: nothing of the ticket went out.
-        QVERIFY2(f->ligne_etat->text().startsWith("Ticket non envoyé sur l'imprimante USB : l'imprimante USB refuse les données : "
+        QVERIFY2(f->ligne_etat->text().startsWith("Ticket de test non envoyé sur l'imprimante USB, rien n'est sorti : l'imprimante USB refuse les données : "
                                                   "elle n'a rien pris pendant plusieurs secondes"),
                  qPrintable(f->ligne_etat->text()));
     }
