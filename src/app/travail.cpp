@@ -91,6 +91,14 @@ QString travaux::execute(const std::function<void()> &job)
         message->repondu.wait(verrou, [&] { return !message->en_attente; });
     };
     QString raison;
+    // The job's end, under a mutex of the standard library: what the job wrote is then the
+    // window's to read, a hand-over that ThreadSanitizer sees (Qt's own wait is hidden from it).
+    std::mutex verrou_fin;
+    bool fini = false;
+    const auto est_fini = [&] {
+        const std::lock_guard<std::mutex> verrou(verrou_fin);
+        return fini;
+    };
     // A QThread: the serial port's notifiers need a thread that Qt started.
     QThread *fil = QThread::create([&] {
         try {
@@ -102,18 +110,22 @@ QString travaux::execute(const std::function<void()> &job)
         } catch (...) {
             raison = QStringLiteral("erreur inattendue");
         }
+        {
+            const std::lock_guard<std::mutex> verrou(verrou_fin);
+            fini = true;
+        }
+        // Wakes the window's thread up.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
     });
     const auto efface = qScopeGuard([fil] {
         fil->wait();
         delete fil;
     });
-    // Its end wakes the window's thread up.
-    QObject::connect(fil, &QThread::finished, QCoreApplication::instance(), [] {});
     fil->start();
     // The window's events, each as it comes, until the job ends. Not an event loop of its own: one
     // would return at once once the program has been asked to end, and leave the job's last
     // questions unanswered.
-    while (!fil->isFinished())
+    while (!est_fini())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return raison;
 }

@@ -156,24 +156,23 @@ void MSComm::Output(const QByteArray &octets)
         throw echec(QStringLiteral("Écriture impossible : le port n'est pas ouvert."));
     if (octets.isEmpty())
         return;
-    if (!m_reprise.isNull() && octets == m_reprise) {
-        // The same text again after a stall: what the printer took is gone, the rest still waits
-        // in the port's queue. Sending it again would print its beginning twice.
-        m_reprise.clear();
-        attend_envoi();
-        return;
-    }
-    if (!m_reprise.isNull()) {
-        m_port.clear(QSerialPort::Output);
-        m_reprise.clear();
-    }
-    m_port.clearError();
-    if (m_port.write(octets) != octets.size()) {
-        const QString raison = raison_port(m_port.error());
-        m_port.clear(QSerialPort::Output);
+    // The same text again after a stall: what the printer took is gone, the rest still waits in
+    // the port's queue, however many tries ago it stalled. Sending it again would print its
+    // beginning twice.
+    const bool reprise = !m_reprise.isNull() && octets == m_reprise;
+    if (!reprise) {
+        if (!m_reprise.isNull())
+            m_port.clear(QSerialPort::Output);
         m_port.clearError();
-        throw echec(QStringLiteral("Écriture refusée par le port : %1.").arg(raison));
+        if (m_port.write(octets) != octets.size()) {
+            const QString raison = raison_port(m_port.error());
+            m_port.clear(QSerialPort::Output);
+            m_port.clearError();
+            m_reprise.clear();
+            throw echec(QStringLiteral("Écriture refusée par le port : %1.").arg(raison));
+        }
     }
+    m_reprise.clear();
     try {
         attend_envoi();
     } catch (const echec &) {

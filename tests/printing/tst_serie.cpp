@@ -272,8 +272,17 @@ private slots:
     // The printer stops reading: what the terminal holds is filled before the print starts.
     QByteArray remplit_le_terminal() { return pty->remplit(); }
 
+    // The printer reads again while the first or the second failure is said: the text it stalled
+    // on is waited for again, never sent again.
+    void imprimante_qui_ne_lit_plus_puis_reprend_data()
+    {
+        QTest::addColumn<int>("reprise");
+        QTest::newRow("au premier message") << 1;
+        QTest::newRow("au deuxième message") << 2;
+    }
     void imprimante_qui_ne_lit_plus_puis_reprend()
     {
+        QFETCH(int, reprise);
         const QByteArray bourrage = remplit_le_terminal();
         temporaire<int> delai(delai_sans_progres_ms, 300);
         int battements = 0, battements_au_message = -1;
@@ -281,13 +290,15 @@ private slots:
         connect(&pouls, &QTimer::timeout, [&] { ++battements; });
         pouls.start(20);
         QByteArray lu;
+        int vus = 0;
         messages_vus vus_ici(messages, [&](const QString &) {
             battements_au_message = battements;
-            lu += pty->lis(); // the printer reads again
+            if (++vus >= reprise)
+                lu += pty->lis(); // the printer reads again
         });
         f->btc_imp_Click();
         lu += pty->lis();
-        QCOMPARE(premieres_lignes(messages), QStringList{"Erreur de port"});
+        QCOMPARE(premieres_lignes(messages), QStringList(reprise, "Erreur de port"));
         QVERIFY2(messages[0].contains("l'imprimante ne prend plus les données"), qPrintable(messages[0]));
         QVERIFY(battements_au_message > 0); // the window answered during the wait
         // Once each: what the port had taken before the stall is not sent again.
