@@ -22,6 +22,21 @@ namespace {
 // The box the job is waiting on, if any: a stop closes it.
 QPointer<QWidget> boite_du_job;
 
+// A thread that Qt starts (the serial port's notifiers need one), running the job straight from
+// its start: QThread::create would run it inside a std::call_once, where ThreadSanitizer, set to
+// ignore what happens inside the system calls it intercepts, would no longer watch it.
+class fil_de_travail : public QThread
+{
+public:
+    explicit fil_de_travail(std::function<void()> corps) : m_corps(std::move(corps)) {}
+
+protected:
+    void run() override { m_corps(); }
+
+private:
+    std::function<void()> m_corps;
+};
+
 } // namespace
 
 bool travaux::commence(activite a)
@@ -99,8 +114,7 @@ QString travaux::execute(const std::function<void()> &job)
         const std::lock_guard<std::mutex> verrou(verrou_fin);
         return fini;
     };
-    // A QThread: the serial port's notifiers need a thread that Qt started.
-    QThread *fil = QThread::create([&] {
+    QThread *fil = new fil_de_travail([&] {
         try {
             job();
         } catch (const echec &e) {
