@@ -956,8 +956,13 @@ std::optional<bilan_impression> Form1::imprime_en_travail(const fenetre_ticket &
         ~impression_en_cours()
         {
             QApplication::restoreOverrideCursor();
+            // Where the print left the keyboard (the status line, nowhere): back where it was. Where
+            // the user took it meanwhile: it stays there.
+            QWidget *maintenant = QApplication::focusWidget();
+            const bool laisse_par_l_impression = !maintenant || maintenant == f.ligne_etat || maintenant == f.btc_imp;
             f.btc_imp->setEnabled(true);
-            (avant && avant->isEnabled() ? avant.data() : f.btc_imp)->setFocus(Qt::OtherFocusReason);
+            if (laisse_par_l_impression)
+                (avant && avant->isEnabled() ? avant.data() : f.btc_imp)->setFocus(Qt::OtherFocusReason);
             f.m_travaux.finit();
         }
     } garde_impression(*this);

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
 
@@ -132,15 +133,22 @@ private slots:
     }
 
     // After a print, the keyboard is back on the control that started it, never on "Fin".
+    // After a print the keyboard is back where it was, unless the user has taken it elsewhere
+    // meanwhile: the end of the print never pulls it back from there.
     void focus_apres_impression_data()
     {
         QTest::addColumn<QString>("controle");
-        QTest::newRow("Imprime") << "btc_imp";
-        QTest::newRow("une case") << "Text1";
+        QTest::addColumn<QString>("pendant"); // where the user goes during the print
+        QTest::addColumn<QString>("apres");
+        QTest::newRow("Imprime") << "btc_imp" << "" << "btc_imp";
+        QTest::newRow("Imprime, puis une case") << "btc_imp" << "Text4" << "Text4";
+        QTest::newRow("une case, puis une autre") << "Text1" << "Text4" << "Text4";
     }
     void focus_apres_impression()
     {
         QFETCH(QString, controle);
+        QFETCH(QString, pendant);
+        QFETCH(QString, apres);
         pseudo_terminal pty(1);
         Form1 f;
         f.Form_Load();
@@ -148,12 +156,20 @@ private slots:
         f.show();
         QApplication::setActiveWindow(&f);
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        QWidget *depart = f.findChild<QWidget *>(controle);
-        depart->setFocus();
+        f.findChild<QWidget *>(controle)->setFocus();
+        // The printer takes nothing until the user has moved: the move lands during the print.
+        const QByteArray bourrage = pty.remplit();
+        bool bouge = false;
+        QTimer::singleShot(0, &f, [&] {
+            if (!pendant.isEmpty())
+                f.findChild<QWidget *>(pendant)->setFocus(Qt::MouseFocusReason);
+            bouge = true;
+            pty.lis();
+        });
         f.btc_imp_Click();
+        QVERIFY(bouge);
         QVERIFY(c->messages.isEmpty());
-        QVERIFY(!pty.lis().isEmpty());
-        QCOMPARE(QApplication::focusWidget(), depart);
+        QCOMPARE(QApplication::focusWidget(), f.findChild<QWidget *>(apres));
     }
 
     // Keys do what the focus shows: Enter on a push button; Tab into the ports onto the checked one
