@@ -58,7 +58,9 @@ void reponses_modales::surveille()
         return;
     }
     m_dernier = dialogue;
-    m_fermeture = QDeadlineTimer(2000);
+    // Only a guard against a test that would hang, never a measure: a busy machine may take its
+    // time to close a dialog after its step.
+    m_fermeture = QDeadlineTimer(60000);
     m_en_cours = true;
     const etape e = m_etapes.takeFirst();
     e(dialogue);

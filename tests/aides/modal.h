@@ -10,7 +10,7 @@
 
 // Answers the modal dialogs that the code under test will open, one step per dialog, in order.
 // Each step receives the dialog once it is the active modal widget. A dialog that no step is
-// left for, or that stays open after its step, is closed and recorded as a fault, so that no
+// left for, or that stays open a minute after its step, is closed and recorded as a fault, so that no
 // test can hang; steps left over show in restantes().
 class reponses_modales
 {
