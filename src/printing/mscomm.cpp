@@ -259,11 +259,6 @@ void MSComm::vide_ligne()
 #endif
 }
 
-void MSComm::deplace_vers(QThread *fil)
-{
-    m_port.moveToThread(fil);
-}
-
 void MSComm::abandonne()
 {
     // Closing drops what the port has not taken yet; what it took stays queued in the system

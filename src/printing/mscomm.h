@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QSerialPort>
 
-class QThread;
 #include <QString>
 
 #include "commun/echec.h"
@@ -33,10 +32,6 @@ public:
     void Vide() override;
     QByteArray Input(int delai_ms) override;
     void abandonne() override;
-
-    // The port belongs to the thread that uses it: a print's job takes it, and gives it back. Called
-    // on the thread that has it.
-    void deplace_vers(QThread *fil);
 
     // How long the printer may take no byte at all before a write is given up.
     int delai_sans_progres = delai_sans_progres_ms;
