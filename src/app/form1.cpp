@@ -335,7 +335,8 @@ void Form1::cree_controles()
     bouton_recherche = cree<QPushButton>(this, "bouton_recherche", 12840, 8580, 2055, 435);
     bouton_recherche->setText(QStringLiteral("&Rechercher l'imprimante"));
     bouton_recherche->setToolTip(QStringLiteral("Essaie chaque port série à chaque vitesse courante et demande son état à "
-                                                "l'imprimante (ESC/POS) ; rien n'est enregistré avant « Valider »."));
+                                                "l'imprimante (ESC/POS) ; rien n'est enregistré dans le fichier de la caisse avant « Valider ». "
+                                                "Un port USB-série trouvé est associé tout de suite à un Com libre de cet ordinateur."));
     connect(bouton_recherche, &QPushButton::clicked, this, &Form1::bouton_recherche_Click);
     bouton_dossier = cree<QPushButton>(this, "bouton_dossier", 12840, 9030, 2055, 285);
     bouton_dossier->setText(QStringLiteral("Changer de dossier…"));

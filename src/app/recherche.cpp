@@ -66,7 +66,9 @@ bilan_recherche recherche_imprimante(const std::function<void(const QString &)> 
         try {
             associe_port(n, trouvee->peripherique);
             numero = n;
-            associe = QStringLiteral(" ; associée à Com %1").arg(n);
+            associe = QStringLiteral(" ; associée à Com %1 sur cet ordinateur (lien %2, hors du fichier de la caisse)")
+                          .arg(n)
+                          .arg(dossier_liens() + QStringLiteral("/com%1").arg(n));
         } catch (const echec &) {
         }
     }
