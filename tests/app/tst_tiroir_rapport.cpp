@@ -4,6 +4,7 @@
 #include "aides/dossier_temporaire.h"
 #include "aides/modal.h"
 #include "aides/octets.h"
+#include "aides/ecoute_pty.h"
 #include "aides/pseudo_terminal.h"
 #include "app/form1.h"
 #include "app/journal.h"
@@ -40,53 +41,30 @@ class imprimante_a_tiroir
 {
 public:
     enum comportement { s_ouvre, reste_ferme, muette };
-    imprimante_a_tiroir(pseudo_terminal &pty, comportement c) : m_pty(pty), m_comportement(c), m_fil([this] { boucle(); }) {}
-    ~imprimante_a_tiroir()
-    {
-        m_fin = true;
-        m_fil.join();
-    }
-    QByteArray recu() const
-    {
-        const std::lock_guard<std::mutex> verrou(m_verrou);
-        return m_recu;
-    }
+    imprimante_a_tiroir(pseudo_terminal &pty, comportement c) : m_pty(pty), m_comportement(c) {}
+    QByteArray recu() const { return m_ecoute.recu(); }
 
 private:
-    void boucle()
+    void repond(const QByteArray &lu)
     {
-        QByteArray tampon;
-        while (!m_fin) {
-            const QByteArray lu = m_pty.lis();
-            if (lu.isEmpty()) {
-                std::this_thread::sleep_for(std::chrono::microseconds(300));
+        m_tampon += lu;
+        for (qsizetype i; (i = m_tampon.indexOf(dle_eot_1)) >= 0 || m_tampon.contains(impulsion_tiroir(2));) {
+            const qsizetype impulsion = m_tampon.indexOf(impulsion_tiroir(2));
+            if (impulsion >= 0 && (i < 0 || impulsion < i)) {
+                m_ouvert = m_comportement == s_ouvre;
+                m_tampon.remove(0, impulsion + 5);
                 continue;
             }
-            {
-                const std::lock_guard<std::mutex> verrou(m_verrou);
-                m_recu += lu;
-            }
-            tampon += lu;
-            for (qsizetype i; (i = tampon.indexOf(dle_eot_1)) >= 0 || tampon.contains(impulsion_tiroir(2));) {
-                const qsizetype impulsion = tampon.indexOf(impulsion_tiroir(2));
-                if (impulsion >= 0 && (i < 0 || impulsion < i)) {
-                    m_ouvert = m_comportement == s_ouvre;
-                    tampon.remove(0, impulsion + 5);
-                    continue;
-                }
-                tampon.remove(0, i + 3);
-                if (m_comportement != muette)
-                    m_pty.ecris(QByteArray(1, char(m_ouvert ? 0x16 : 0x12)));
-            }
+            m_tampon.remove(0, i + 3);
+            if (m_comportement != muette)
+                m_pty.ecris(QByteArray(1, char(m_ouvert ? 0x16 : 0x12)));
         }
     }
     pseudo_terminal &m_pty;
     comportement m_comportement;
     bool m_ouvert = false;
-    std::atomic<bool> m_fin = false;
-    mutable std::mutex m_verrou;
-    QByteArray m_recu;
-    std::thread m_fil;
+    QByteArray m_tampon;
+    ecoute_pty m_ecoute{m_pty, [this](const QByteArray &lu) { repond(lu); }};
 };
 
 struct resultat

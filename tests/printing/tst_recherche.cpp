@@ -7,6 +7,7 @@
 #include "aides/faux_port.h"
 #include "aides/messages.h"
 #include "aides/modal.h"
+#include "aides/ecoute_pty.h"
 #include "aides/pseudo_terminal.h"
 #include "commun/plateforme.h"
 #include "param/fichier_param.h"
@@ -50,43 +51,20 @@ class imprimante_factice
 public:
     imprimante_factice(pseudo_terminal &pty, qint32 vitesse, QByteArray etats = QByteArray("\x12\x12\x12"),
                        QMap<int, QByteArray> identite = {})
-        : m_pty(pty), m_vitesse(vitesse), m_etats(etats), m_identite(identite), m_fil([this] { boucle(); })
+        : m_pty(pty), m_vitesse(vitesse), m_etats(etats), m_identite(identite)
     {
     }
     // Not a printer: answers every request, at every speed, with the next bytes of a sequence.
     imprimante_factice(pseudo_terminal &pty, QList<QByteArray> suite)
-        : m_pty(pty), m_vitesse(0), m_suite(suite), m_fil([this] { boucle(); })
+        : m_pty(pty), m_vitesse(0), m_suite(suite)
     {
-    }
-    ~imprimante_factice()
-    {
-        m_fin = true;
-        m_fil.join();
     }
     // Every byte the program sent.
-    QByteArray recu() const
-    {
-        const std::lock_guard<std::mutex> verrou(m_verrou);
-        return m_recu;
-    }
+    QByteArray recu() const { return m_ecoute.recu(); }
 
 private:
-    void boucle()
+    void repond(const QByteArray &lu)
     {
-        while (!m_fin) {
-            ecoute();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-    }
-    void ecoute()
-    {
-        const QByteArray lu = m_pty.lis();
-        if (lu.isEmpty())
-            return;
-        {
-            const std::lock_guard<std::mutex> verrou(m_verrou);
-            m_recu += lu;
-        }
         m_tampon += lu;
         struct termios t = {};
         if (tcgetattr(m_pty.esclave_fd(), &t) != 0)
@@ -132,10 +110,7 @@ private:
     QMap<int, QByteArray> m_identite;
     QList<QByteArray> m_suite;
     int m_reponses = 0;
-    mutable std::mutex m_verrou;
-    QByteArray m_recu;
-    std::atomic<bool> m_fin = false;
-    std::thread m_fil; // last: starts once everything above is ready
+    ecoute_pty m_ecoute{m_pty, [this](const QByteArray &lu) { repond(lu); }}; // last: starts once everything above is ready
 };
 
 using reponses_gs_i = QMap<int, QByteArray>;
