@@ -154,8 +154,7 @@ bilan_impression imprime_ticket(const fenetre_ticket &f, poste_impression &poste
         ticket_serie(f, poste, pris, etat);
         return {true, {}, pris, genre_echec::autre, etat};
     } catch (const abandon_impression &a) {
-        poste.MSComm1.abandonne();
-        return abandonnee(a, pris);
+        return abandonnee(a, std::max<qint64>(0, pris - poste.MSComm1.abandonne()));
     }
 }
 
@@ -190,8 +189,7 @@ bilan_impression imprime_essai_accents(const fenetre_ticket &f, poste_impression
         ferme_port(poste, etat);
         return {true, {}, pris, genre_echec::autre, etat};
     } catch (const abandon_impression &a) {
-        poste.MSComm1.abandonne();
-        return abandonnee(a, pris);
+        return abandonnee(a, std::max<qint64>(0, pris - poste.MSComm1.abandonne()));
     }
 }
 
@@ -203,31 +201,44 @@ bilan_impression ouvre_tiroir(const fenetre_ticket &f, int broche, poste_impress
             return tel_quel_usb(impulsion);
         bilan_impression bilan;
         ouvre_port(f, poste);
+        // The sensor where the printer answers status. A request the printer does not take
+        // fails like any write, under the trap: the pulse would wait behind it, and open the
+        // drawer whenever the printer reads again.
         const auto capteur = [&](int attente_ms) -> std::optional<bool> {
+            if (attente_ms > 0)
+                poste.MSComm1.Input(attente_ms);
+            if (const std::optional<unsigned char> etat = octet_etat(poste.MSComm1))
+                return capteur_tiroir(*etat);
+            return std::nullopt;
+        };
+        bilan.capteur_avant = essaie([&] { return capteur(0); });
+        essaie([&] { poste.MSComm1.Output(impulsion); });
+        // Taken by the port is not yet out of the machine: only a pulse that has left is sent.
+        essaie([&] { poste.MSComm1.Vide(); });
+        bilan.octets = impulsion.size();
+        // Only a printer that answered before is asked after. The pulse lasts 50 ms, and a drawer
+        // takes a moment to spring: a few readings, 100 ms apart. The pulse is out whatever
+        // these give.
+        bool lu = true;
+        for (int lecture = 0; bilan.capteur_avant && lecture < 4; ++lecture) {
+            verifie_arret();
             try {
-                if (attente_ms > 0)
-                    poste.MSComm1.Input(attente_ms);
-                if (const std::optional<unsigned char> etat = octet_etat(poste.MSComm1))
-                    return capteur_tiroir(*etat);
+                bilan.capteur_apres = capteur(lecture > 0 ? 100 : 0);
             } catch (const echec &e) {
                 if (e.genre() == genre_echec::arret)
                     throw abandon_impression{};
+                bilan.capteur_apres.reset();
+                lu = false;
+                break;
             }
-            return std::nullopt;
-        };
-        bilan.capteur_avant = capteur(0);
-        essaie([&] { poste.MSComm1.Output(impulsion); });
-        bilan.octets = impulsion.size();
-        essaie([&] { poste.MSComm1.Vide(); });
-        // Only a printer that answered before is asked after. The pulse lasts 50 ms, and a drawer
-        // takes a moment to spring: a few readings, 100 ms apart.
-        for (int lecture = 0; bilan.capteur_avant && lecture < 4; ++lecture) {
-            verifie_arret();
-            bilan.capteur_apres = capteur(lecture > 0 ? 100 : 0);
             if (bilan.capteur_apres != bilan.capteur_avant)
                 break;
         }
-        essaie([&] { poste.MSComm1.PortOpen(false); });
+        // A status request left stuck is dropped rather than waited for.
+        if (lu)
+            essaie([&] { poste.MSComm1.PortOpen(false); });
+        else
+            poste.MSComm1.abandonne();
         bilan.complet = true;
         return bilan;
     } catch (const abandon_impression &a) {

@@ -61,6 +61,11 @@ QString MSComm::Peripherique() const
     return m_peripherique.isEmpty() ? chemin_port(m_numero) : m_peripherique;
 }
 
+QString MSComm::nom() const
+{
+    return m_peripherique.isEmpty() ? QStringLiteral("Com %1").arg(m_numero) : m_peripherique;
+}
+
 QByteArray MSComm::Input(int delai_ms)
 {
     if (!m_port.isOpen())
@@ -145,7 +150,7 @@ void MSComm::applique(const reglages_ligne &r)
         || !m_port.setStopBits(r.arret) || !m_port.setFlowControl(QSerialPort::NoFlowControl)) {
         const QString raison = raison_port(m_port.error());
         m_port.clearError();
-        throw echec(QStringLiteral("Le port Com %1 refuse les réglages « %2 » : %3.").arg(m_numero).arg(r.texte, raison),
+        throw echec(QStringLiteral("Le port %1 refuse les réglages « %2 » : %3.").arg(nom(), r.texte, raison),
                     genre_echec::reglages_ligne);
     }
 }
@@ -195,7 +200,7 @@ void MSComm::attend_envoi()
             const QString raison = raison_port(m_port.error());
             m_port.clear(QSerialPort::Output);
             m_port.clearError();
-            throw echec(QStringLiteral("Écriture interrompue sur Com %1 : %2.").arg(m_numero).arg(raison));
+            throw echec(QStringLiteral("Écriture interrompue sur %1 : %2.").arg(nom(), raison));
         }
         m_port.clearError();
         // "Fin" is heard between two slices of the wait.
@@ -211,11 +216,40 @@ void MSComm::attend_envoi()
 
 echec MSComm::imprimante_bloquee(qint64 reste) const
 {
-    return echec(QStringLiteral("Écriture interrompue sur Com %1 : l'imprimante ne prend plus les données depuis %2 s "
+    return echec(QStringLiteral("Écriture interrompue sur %1 : l'imprimante ne prend plus les données depuis %2 s "
                                 "(%3 octets en attente).\nVérifiez qu'elle est allumée, en ligne, qu'elle a du papier "
                                 "et que son capot est fermé.")
-                     .arg(m_numero).arg(delai_sans_progres / 1000.0, 0, 'g', 3).arg(reste),
+                     .arg(nom()).arg(delai_sans_progres / 1000.0, 0, 'g', 3).arg(reste),
                  genre_echec::imprimante_bloquee);
+}
+
+void MSComm::Depose(const QByteArray &octets)
+{
+    if (!m_port.isOpen())
+        throw echec(QStringLiteral("Écriture impossible : le port n'est pas ouvert."));
+    m_reprise.clear();
+    m_port.clearError();
+    if (m_port.write(octets) != octets.size()) {
+        const QString raison = raison_port(m_port.error());
+        m_port.clear(QSerialPort::Output);
+        m_port.clearError();
+        throw echec(QStringLiteral("Écriture refusée par le port : %1.").arg(raison));
+    }
+}
+
+qint64 MSComm::EnAttente(int delai_ms)
+{
+    if (!m_port.isOpen() || m_port.bytesToWrite() == 0)
+        return 0;
+    m_port.waitForBytesWritten(delai_ms);
+    if (m_port.error() != QSerialPort::NoError && m_port.error() != QSerialPort::TimeoutError) {
+        const QString raison = raison_port(m_port.error());
+        m_port.clear(QSerialPort::Output);
+        m_port.clearError();
+        throw echec(QStringLiteral("Écriture interrompue sur %1 : %2.").arg(nom(), raison));
+    }
+    m_port.clearError();
+    return m_port.bytesToWrite();
 }
 
 void MSComm::Vide()
@@ -259,11 +293,19 @@ void MSComm::vide_ligne()
 #endif
 }
 
-void MSComm::abandonne()
+qint64 MSComm::abandonne()
 {
-    // Closing drops what the port has not taken yet; what it took stays queued in the system
-    // and still goes out.
+    // What is still queued, in Qt's buffer or the system's, is dropped (tcflush): a printer that
+    // resumes later must not print, or open its drawer, when nobody expects it.
     m_reprise.clear();
-    if (m_port.isOpen())
-        m_port.close();
+    if (!m_port.isOpen())
+        return 0;
+    int dans_le_systeme = 0;
+#ifdef Q_OS_UNIX
+    if (::ioctl(int(m_port.handle()), TIOCOUTQ, &dans_le_systeme) != 0)
+        dans_le_systeme = 0;
+#endif
+    m_port.clear(QSerialPort::Output);
+    m_port.close();
+    return dans_le_systeme;
 }

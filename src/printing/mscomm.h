@@ -30,13 +30,17 @@ public:
     void Settings(const QString &texte) override;
     void Output(const QByteArray &octets) override;
     void Vide() override;
+    void Depose(const QByteArray &octets) override;
+    qint64 EnAttente(int delai_ms) override;
     QByteArray Input(int delai_ms) override;
-    void abandonne() override;
+    qint64 abandonne() override;
 
     // How long the printer may take no byte at all before a write is given up.
     int delai_sans_progres = delai_sans_progres_ms;
 
 private:
+    // "Com 3", or the device when no Com names it.
+    QString nom() const;
     void applique(const reglages_ligne &r);
     void attend_envoi();
     // Waits until the system's output queue has left the machine.

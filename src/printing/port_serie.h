@@ -28,8 +28,15 @@ public:
     virtual void Output(const QByteArray &octets) = 0;
     // Returns once every byte taken has left the machine, bounded by progress.
     virtual void Vide() = 0;
+    // Hands the bytes to the port and returns at once: the caller watches EnAttente, so that
+    // several ports that take nothing are waited for side by side.
+    virtual void Depose(const QByteArray &octets) = 0;
+    // Waits at most delai_ms for the port to take what it holds; what it still holds.
+    virtual qint64 EnAttente(int delai_ms) = 0;
     // What arrives within delai_ms, from the first byte on; empty when nothing came.
     virtual QByteArray Input(int delai_ms) = 0;
-    // Closes at once, giving up what the port has not taken yet.
-    virtual void abandonne() = 0;
+    // Closes at once, dropping what is still queued, in the port and in the system, so that
+    // nothing of it reaches the printer later. Returns how many bytes it had already taken (a
+    // finished Output) that are dropped so, for a result that counts only what left.
+    virtual qint64 abandonne() = 0;
 };

@@ -10,7 +10,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSerialPortInfo>
 
 #include <algorithm>
@@ -88,11 +90,13 @@ QString nom_candidat(const port_a_essayer &candidat)
     return candidat.numero ? QStringLiteral("Com %1 (%2)").arg(candidat.numero).arg(candidat.peripherique) : candidat.peripherique;
 }
 
-// A port's refusal, short: what follows "impossible : ", its lines joined.
+// A port's refusal, short: what follows "impossible : " or "interrompue sur Com 3 : ", its lines
+// joined; the port is named once, before it.
 QString raison_courte(const QString &texte)
 {
-    const qsizetype debut = texte.indexOf(QLatin1String(" impossible : "));
-    QString raison = debut < 0 ? texte : texte.mid(debut + 14);
+    static const QRegularExpression debut_connu(QStringLiteral("^.*? (impossible|interrompue sur \\S+( \\d+)?) : "));
+    const QRegularExpressionMatch m = debut_connu.match(texte);
+    QString raison = m.hasMatch() ? texte.mid(m.capturedEnd()) : texte;
     raison.replace(QStringLiteral(".\n"), QStringLiteral(" — ")).replace(u'\n', QStringLiteral(" — "));
     if (raison.endsWith(u'.'))
         raison.chop(1);
@@ -104,6 +108,8 @@ struct sonde
     port_a_essayer candidat;
     std::unique_ptr<port_serie> port;
     bool en_attente = false; // asked at this speed, no answer yet
+    qint64 reste = 0;        // request bytes the port has not taken yet
+    QElapsedTimer depuis_progres;
 };
 
 // The port whose status answer came: a printer answers DLE EOT 2 and 4 as one, and DLE EOT 1 the
@@ -163,16 +169,21 @@ std::optional<imprimante_trouvee> cherche_imprimante(const fabrique_port &fabriq
     std::vector<sonde> sondes;
     const auto ferme_tout = [&] {
         for (sonde &s : sondes)
-            s.port->abandonne();
+            if (s.port)
+                s.port->abandonne();
     };
     const auto refuse = [&](const port_a_essayer &candidat, const QString &raison) {
         if (refus)
             *refus << QStringLiteral("%1 : %2").arg(nom_candidat(candidat), raison);
     };
     for (const port_a_essayer &candidat : ports) {
-        sonde s{candidat, fabrique()};
+        sonde s{candidat, fabrique(), false, 0, {}};
         try {
-            s.port->Peripherique(candidat.peripherique);
+            // A Com opens by its number, so that every reason names it.
+            if (candidat.numero)
+                s.port->CommPort(candidat.numero);
+            else
+                s.port->Peripherique(candidat.peripherique);
             s.port->PortOpen(true);
             sondes.push_back(std::move(s));
         } catch (const echec &e) {
@@ -185,15 +196,30 @@ std::optional<imprimante_trouvee> cherche_imprimante(const fabrique_port &fabriq
     }
     // A port that fails during the search (unplugged, refusing a speed) is dropped with its
     // reason; the others go on. Only the end of the program ends the search.
-    const auto lache = [&](sonde &s, const echec &e) {
-        if (e.genre() == genre_echec::arret)
-            throw;
-        const QString raison = raison_courte(e.texte());
+    const auto lache = [&](sonde &s, const QString &raison) {
         refuse(s.candidat, peripherique_present(s.candidat.peripherique)
                                ? raison
                                : QStringLiteral("a disparu pendant la recherche (%1)").arg(raison));
         s.port->abandonne();
         s.port.reset();
+    };
+    const auto lache_sur = [&](sonde &s, const echec &e) {
+        if (e.genre() == genre_echec::arret)
+            throw;
+        lache(s, raison_courte(e.texte()));
+    };
+    // A port that takes nothing keeps its request queued from one speed to the next and is
+    // dropped once it has taken nothing for the stall limit: the other ports go on meanwhile, so
+    // that several such ports cost what one costs.
+    const auto suit_envoi = [&](sonde &s, int attente_ms) {
+        const qint64 reste = s.port->EnAttente(attente_ms);
+        if (reste < s.reste)
+            s.depuis_progres.restart();
+        s.reste = reste;
+        if (reste > 0 && s.depuis_progres.hasExpired(delai_sans_progres_ms))
+            lache(s, QStringLiteral("ne prend pas les données depuis %1 s (%2 octets en attente)")
+                         .arg(delai_sans_progres_ms / 1000.0, 0, 'g', 3)
+                         .arg(reste));
     };
     QStringList deja_dits;
     try {
@@ -202,16 +228,21 @@ std::optional<imprimante_trouvee> cherche_imprimante(const fabrique_port &fabriq
             if (arret || sondes.empty())
                 break;
             progres(QStringLiteral("Recherche de l'imprimante à %1 bauds sur %2 port(s)…").arg(vitesse).arg(sondes.size()));
-            // Speed by speed, every port asked DLE EOT 1 and nothing else.
+            // Speed by speed, every port that has taken its last request asked DLE EOT 1 and
+            // nothing else.
             const char demande[] = {16, 4, 1};
             for (sonde &s : sondes) {
+                s.en_attente = false;
+                if (s.reste > 0)
+                    continue;
                 try {
                     s.port->Settings(QStringLiteral("%1,n,8,1").arg(vitesse));
-                    s.port->Output(QByteArray(demande, 3));
+                    s.port->Depose(QByteArray(demande, 3));
                     s.en_attente = true;
+                    s.reste = 3;
+                    s.depuis_progres.start();
                 } catch (const echec &e) {
-                    s.en_attente = false;
-                    lache(s, e);
+                    lache_sur(s, e);
                 }
             }
             // Each answer read as it arrives: delai_ms is a limit, not a wait.
@@ -219,10 +250,18 @@ std::optional<imprimante_trouvee> cherche_imprimante(const fabrique_port &fabriq
             for (bool attente = true; attente && !arret && !limite.hasExpired();) {
                 attente = false;
                 for (sonde &s : sondes) {
-                    if (!s.port || !s.en_attente)
+                    if (!s.port)
                         continue;
                     try {
+                        if (!s.en_attente) {
+                            if (s.reste > 0)
+                                suit_envoi(s, 2);
+                            continue;
+                        }
                         const QByteArray reponse = s.port->Input(2);
+                        suit_envoi(s, 0);
+                        if (!s.port)
+                            continue;
                         if (reponse.isEmpty()) {
                             attente = true;
                             continue;
@@ -242,15 +281,18 @@ std::optional<imprimante_trouvee> cherche_imprimante(const fabrique_port &fabriq
                             return trouvee;
                         }
                     } catch (const echec &e) {
-                        lache(s, e);
+                        lache_sur(s, e);
                     }
                 }
             }
         }
+        // Whatever still holds its request after the last speed took nothing for as long.
+        for (sonde &s : sondes)
+            if (s.port && s.reste > 0)
+                lache(s, QStringLiteral("ne prend pas les données (%1 octets en attente)").arg(s.reste));
     } catch (const echec &) {
         // The program is ending.
     }
-    std::erase_if(sondes, [](const sonde &s) { return !s.port; });
     ferme_tout();
     return std::nullopt;
 }

@@ -49,15 +49,18 @@ public:
         textes << octets;
     }
     void Vide() override { appel("Vide", {}); }
+    void Depose(const QByteArray &octets) override { Output(octets); }
+    qint64 EnAttente(int) override { return 0; }
     QByteArray Input(int delai_ms) override
     {
         appel("Input", QString::number(delai_ms));
         return reponses.isEmpty() ? QByteArray() : reponses.takeFirst();
     }
-    void abandonne() override
+    qint64 abandonne() override
     {
         appels << QStringLiteral("abandonne");
         m_ouvert = false;
+        return 0;
     }
 
 private:

@@ -1,5 +1,6 @@
 // The installer's counter checks: the drawer kick on a pseudo-terminal printer whose sensor
 // answers DLE EOT 1, the report for support from a fixture folder, and the journal.
+#include "aides/crochet.h"
 #include "aides/crochets_fenetre.h"
 #include "aides/dossier_temporaire.h"
 #include "aides/modal.h"
@@ -12,6 +13,7 @@
 #include "app/rapport.h"
 #include "param/fichier_param.h"
 #include "printing/identite.h"
+#include "printing/mscomm.h"
 #include "printing/tiroir.h"
 
 #include <QDialog>
@@ -159,6 +161,29 @@ private slots:
                                     "(/nonexistent/port) impossible : aucun port à cet endroit.\n"),
                  qPrintable(r.erreurs));
         QVERIFY(fin_journal(1).value(0).contains(" ; tiroir (broche 5) ; Com 4 (/nonexistent/port, 9600 bauds, 8N1) ; échec ; Ouverture du port Com 4"));
+    }
+
+    // A printer that takes no data: the status request before the kick stalls, under the trap;
+    // the kick is not sent, and nothing is left queued to open the drawer when the printer reads
+    // again.
+    void tiroir_sur_une_imprimante_qui_ne_lit_plus()
+    {
+        dossier_temporaire d;
+        d.ecrit_param({});
+        pseudo_terminal pty(3);
+        const QByteArray bourrage = pty.remplit();
+        temporaire<int> court(delai_sans_progres_ms, 200);
+        const resultat r = execute({"--modele", "epson", "--port", "3", "--tiroir", "2"});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.erreurs.contains(QString("Impulsion du tiroir (broche 2) non envoyée sur Com 3 (%1, 9600 bauds, 8N1), rien n'est sorti : ")
+                                        .arg(pty.esclave())),
+                 qPrintable(r.erreurs));
+        // The printer reads again, long after.
+        QByteArray recu;
+        for (QByteArray lu; !(lu = pty.lis()).isEmpty();)
+            recu += lu;
+        QVERIFY(bourrage.startsWith(recu.left(bourrage.size())));
+        QVERIFY2(!recu.contains(impulsion_tiroir(2)), qPrintable(recu.right(16).toHex(' ')));
     }
 
     // Every section, from a fixture folder: two fake ports, one fake USB printer, the last kick,

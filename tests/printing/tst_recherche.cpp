@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QSerialPort>
@@ -227,6 +228,87 @@ private slots:
         QCOMPARE(trouvee->numero, 5);
         QCOMPARE(refus, QStringList{"Com 2 (/nonexistent/faux) : a disparu pendant la recherche (Panne simulée : Input)"});
         QCOMPARE(autres, QStringList());
+    }
+
+    // Any mix of ports: one whose printer reads nothing (its terminal full), one that stalls and
+    // then vanishes, a silent one, one that answers garbage, an absent one, and a printer. The
+    // search never crashes, finds the printer, never waits a stall out while other ports can
+    // answer (so two stalled ports cost what one costs), and names every port by its own Com.
+    void melanges_de_ports_data()
+    {
+        QTest::addColumn<QStringList>("genres"); // Com 1, Com 2… in order
+        QTest::addColumn<int>("blocage_ms");     // how long a port may take nothing
+        QTest::addColumn<int>("trouvee");        // the printer's Com, 0 for none
+        // A stall seen while the printer answers at the same speed.
+        QTest::newRow("bloqué puis imprimante") << QStringList{"bloqué", "imprimante:9600"} << 150 << 2;
+        QTest::newRow("imprimante puis bloqué") << QStringList{"imprimante:19200", "bloqué"} << 150 << 1;
+        QTest::newRow("bloqué puis disparu, imprimante") << QStringList{"disparu", "imprimante:9600"} << 150 << 2;
+        // Stalls longer than any search.
+        QTest::newRow("deux bloqués, imprimante plus loin") << QStringList{"bloqué", "bloqué", "imprimante:38400"} << 60000 << 3;
+        QTest::newRow("tout à la fois")
+            << QStringList{"bloqué", "disparu", "muet", "charabia", "imprimante:57600", "absent"} << 60000 << 5;
+        QTest::newRow("deux bloqués, personne") << QStringList{"bloqué", "bloqué", "muet"} << 60000 << 0;
+        QTest::newRow("bloqué puis disparu, seul") << QStringList{"disparu"} << 150 << 0;
+    }
+    void melanges_de_ports()
+    {
+        QFETCH(QStringList, genres);
+        QFETCH(int, blocage_ms);
+        QFETCH(int, trouvee);
+        temporaire<int> blocage(delai_sans_progres_ms, blocage_ms);
+        std::vector<std::unique_ptr<pseudo_terminal>> ptys;
+        std::vector<std::unique_ptr<imprimante_factice>> factices;
+        std::vector<std::thread> debranchements;
+        QList<port_a_essayer> ports;
+        for (int com = 1; com <= genres.size(); ++com) {
+            const QString genre = genres[com - 1];
+            if (genre == "absent") {
+                ports << port_a_essayer{com, "/nonexistent/tty"};
+                continue;
+            }
+            ptys.push_back(std::make_unique<pseudo_terminal>(com));
+            pseudo_terminal &pty = *ptys.back();
+            ports << port_a_essayer{com, pty.esclave()};
+            if (genre == "bloqué" || genre == "disparu")
+                pty.remplit();
+            if (genre == "disparu")
+                debranchements.emplace_back([&pty] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    pty.ferme_maitre();
+                });
+            else if (genre == "charabia")
+                factices.push_back(std::make_unique<imprimante_factice>(pty, QList<QByteArray>{"\xff\x00\x41"}));
+            else if (genre.startsWith("imprimante:"))
+                factices.push_back(std::make_unique<imprimante_factice>(pty, genre.section(':', 1).toInt(), "\x12\x12\x12",
+                                                                        identite_gs_i("EPSON", "TM-T20II")));
+        }
+        const auto rejoint = qScopeGuard([&] {
+            for (std::thread &t : debranchements)
+                t.join();
+        });
+        QStringList refus;
+        const std::atomic<bool> arret = false;
+        QElapsedTimer duree;
+        duree.start();
+        const auto resultat = cherche_imprimante(port_reel, ports, [](const QString &) {}, arret, 100, &refus);
+        const qint64 ecoule = duree.elapsed();
+        QCOMPARE(resultat ? resultat->numero : 0, trouvee);
+        for (const QString &r : refus) {
+            const int com = r.section(' ', 1, 1).toInt();
+            QVERIFY2(com >= 1 && com <= genres.size() && r.startsWith(QString("Com %1 (").arg(com)), qPrintable(r));
+            static const QRegularExpression nom_com("Com (\\d+)");
+            for (const QRegularExpressionMatch &m : nom_com.globalMatch(r))
+                QVERIFY2(m.captured(1).toInt() == com, qPrintable(r)); // its own Com, never another
+        }
+        if (!trouvee) {
+            // Every port that read nothing is named with why.
+            for (int com = 1; com <= genres.size(); ++com)
+                if (genres[com - 1] == "bloqué")
+                    QVERIFY2(refus.filter(QString("Com %1 (").arg(com)).filter("ne prend pas les données").size() == 1,
+                             qPrintable(refus.join('\n')));
+        }
+        if (blocage_ms >= 60000)
+            QVERIFY2(ecoule < blocage_ms, qPrintable(QString::number(ecoule))); // no stall waited out
     }
 
     // A port that answers, but not as a printer, is named with what it said.
