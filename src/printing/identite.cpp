@@ -32,11 +32,20 @@ QByteArray gs_i(port_serie &port, char n, int delai_ms)
     return reponse;
 }
 
+// "EPSON TM-T20II"; the maker once when the model's words already start with it.
+QString nom_imprimante(const QString &fabricant, const QString &modele)
+{
+    const QString f = fabricant.simplified(), m = modele.simplified();
+    if (!f.isEmpty() && (m.compare(f, Qt::CaseInsensitive) == 0 || m.startsWith(f + u' ', Qt::CaseInsensitive)))
+        return m;
+    return QStringList{f, m}.join(u' ').trimmed();
+}
+
 } // namespace
 
 QString identite_imprimante::texte() const
 {
-    const QString nom = QStringList{fabricant, modele}.join(u' ').trimmed();
+    const QString nom = nom_imprimante(fabricant, modele);
     if (!nom.isEmpty())
         return nom;
     return numero_modele >= 0 ? QStringLiteral("modèle inconnu (n° %1)").arg(numero_modele) : QStringLiteral("modèle inconnu");
@@ -77,7 +86,7 @@ bool identite_1284::escpos() const
 
 QString identite_1284::texte() const
 {
-    QString nom = QStringList{fabricant, modele}.join(u' ').trimmed();
+    QString nom = nom_imprimante(fabricant, modele);
     if (nom.isEmpty())
         nom = QStringLiteral("modèle inconnu");
     return commandes.isEmpty() ? nom : QStringLiteral("%1 (%2)").arg(nom, commandes);

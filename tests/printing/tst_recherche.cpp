@@ -372,6 +372,10 @@ private slots:
         QTest::newRow("CITIZEN") << identite_gs_i("CITIZEN", "CT-S310II") << "CITIZEN CT-S310II" << 0;
         QTest::newRow("METAPACE") << identite_gs_i("METAPACE", "T-3") << "METAPACE T-3" << 3;
         QTest::newRow("autre ESC/POS") << identite_gs_i("BIXOLON", "SRP-350III") << "BIXOLON SRP-350III" << 2;
+        // The maker said once.
+        QTest::newRow("modèle égal au fabricant") << identite_gs_i("ESCPOS-netprinter", "ESCPOS-netprinter") << "ESCPOS-netprinter" << 2;
+        QTest::newRow("modèle qui commence par le fabricant") << identite_gs_i("EPSON", "Epson TM-T88V") << "Epson TM-T88V" << 2;
+        QTest::newRow("fabricant au début d'un mot") << identite_gs_i("STAR", "STARLINE 80") << "STAR STARLINE 80" << 2;
         QTest::newRow("sans GS I") << reponses_gs_i() << "modèle inconnu" << 2;
         QTest::newRow("numéro seul") << reponses_gs_i{{1, "\x20"}} << "modèle inconnu (n° 32)" << 2;
         QTest::newRow("charabia") << reponses_gs_i{{66, "\x01\x02\x03"}, {67, QByteArray("_\x07\x08\0", 4)}}
@@ -551,6 +555,8 @@ private slots:
                                      << QList<int>{0x18} << "Imprimante USB trouvée : %1/lp0, EPSON TM-T88V (ESC/POS), prête" << true;
         QTest::newRow("sans papier") << QStringList{"MFG:Printer;MDL:POS-80;CMD:ESC/POS;CLS:PRINTER;"} << QList<int>{0x38}
                                      << "Imprimante USB trouvée : %1/lp0, Printer POS-80 (ESC/POS), plus de papier" << true;
+        QTest::newRow("fabricant dans le modèle") << QStringList{"MFG:EPSON;CMD:ESC/POS;MDL:EPSON TM-T20;"} << QList<int>{0x18}
+                                                  << "Imprimante USB trouvée : %1/lp0, EPSON TM-T20 (ESC/POS), prête" << true;
         QTest::newRow("à sens unique") << QStringList{"MFG:HWASUNG;CMD:ESC/POS;MDL:HMK-072;"} << QList<int>{-1}
                                        << "Imprimante USB trouvée : %1/lp0, HWASUNG HMK-072 (ESC/POS), état illisible (imprimante à sens unique)"
                                        << true;
