@@ -19,7 +19,10 @@
 #include <map>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
 #include <grp.h>
+#include <sys/stat.h>
 #include <pwd.h>
 #include <unistd.h>
 #endif
@@ -112,18 +115,60 @@ std::map<int, std::pair<int, int>> positions_du_programme()
     return positions;
 }
 
+// What stands at the file's name when it is not a plain file, said before anything opens it: a
+// named pipe would block the report on its first read.
+QString pas_un_fichier(const QString &chemin)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray c = QFile::encodeName(chemin);
+    struct stat l = {}, cible = {};
+    if (::lstat(c.constData(), &l) != 0)
+        return errno == ENOENT ? QStringLiteral("Absent de ce dossier.") : QStringLiteral("Illisible : %1.").arg(QString::fromLocal8Bit(strerror(errno)));
+    if (::stat(c.constData(), &cible) != 0) {
+        if (errno == ELOOP)
+            return QStringLiteral("Lien symbolique en boucle (il se désigne lui-même, par un ou plusieurs liens) : pas de fichier.");
+        if (errno == ENOENT)
+            return QStringLiteral("Lien symbolique vers %1, qui n'existe pas.").arg(QFileInfo(chemin).symLinkTarget());
+        return QStringLiteral("Illisible : %1.").arg(QString::fromLocal8Bit(strerror(errno)));
+    }
+    if (S_ISREG(cible.st_mode))
+        return {};
+    if (S_ISFIFO(cible.st_mode))
+        return QStringLiteral("Tube nommé (FIFO), pas un fichier : Orvalis ne peut pas y tenir ses paramètres ; il n'est pas lu.");
+    if (S_ISDIR(cible.st_mode))
+        return QStringLiteral("Dossier, pas un fichier.");
+    if (S_ISCHR(cible.st_mode) || S_ISBLK(cible.st_mode))
+        return QStringLiteral("Périphérique, pas un fichier : il n'est pas lu.");
+    if (S_ISSOCK(cible.st_mode))
+        return QStringLiteral("Prise (socket), pas un fichier : elle n'est pas lue.");
+    return QStringLiteral("Pas un fichier ordinaire : il n'est pas lu.");
+#else
+    const QFileInfo info(chemin);
+    if (!info.exists())
+        return QStringLiteral("Absent de ce dossier.");
+    if (info.isDir())
+        return QStringLiteral("Dossier, pas un fichier.");
+    return {};
+#endif
+}
+
 QString fichier()
 {
     const QFileInfo info(nom_fichier_param);
     QString t = QStringLiteral("Chemin : %1\n").arg(info.absoluteFilePath());
+    if (const QString pas_fichier = pas_un_fichier(nom_fichier_param); !pas_fichier.isEmpty())
+        return t + pas_fichier + u'\n';
     QFile f(nom_fichier_param);
-    if (!info.exists())
-        return t + QStringLiteral("Absent de ce dossier.\n");
     if (!f.open(QIODevice::ReadOnly))
         return t + QStringLiteral("Illisible : %1\n").arg(f.errorString());
-    t += QStringLiteral("Taille : %1 octets (%2 enregistrements), modifié le %3\n")
-             .arg(info.size())
-             .arg(double(info.size()) / longueur_enr)
+    // Full numbers, whatever the size; a tail shorter than a record said as such.
+    const qint64 taille = info.size();
+    const qint64 reste = taille % longueur_enr;
+    t += QStringLiteral("Taille : %1 octets (%2 enregistrement%3%4), modifié le %5\n")
+             .arg(taille)
+             .arg(taille / longueur_enr)
+             .arg(taille / longueur_enr > 1 ? QStringLiteral("s") : QString())
+             .arg(reste ? QStringLiteral(" et %1 octet%2 de plus").arg(reste).arg(reste > 1 ? QStringLiteral("s") : QString()) : QString())
              .arg(info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     t += QStringLiteral("Chaque enregistrement : ses 20 octets en texte, puis en hexadécimal, [entre crochets] ceux d'Orvalis,\n"
                         "que le programme n'écrit jamais (l'enregistrement 70 est écrit en entier par les réponses en partant).\n");

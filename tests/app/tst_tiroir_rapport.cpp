@@ -31,6 +31,7 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -235,6 +236,48 @@ private slots:
              })
             QVERIFY2(t.contains(attendu), qPrintable(QString("« %1 » manque dans :\n%2").arg(attendu, t)));
         QVERIFY(t.trimmed().endsWith(QString("tiroir (broche 2) ; Com 3 (%1, 9600 bauds, 8N1) ; Tiroir ouvert (broche 2)").arg(com3.esclave())));
+    }
+
+    // What stands at the file's name when it is no plain file, said as such before anything
+    // opens it; sizes and counts in full numbers.
+    void rapport_fichiers_singuliers_data()
+    {
+        QTest::addColumn<QString>("genre");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("tube nommé") << "tube" << "Tube nommé (FIFO), pas un fichier";
+        QTest::newRow("dossier") << "dossier" << "Dossier, pas un fichier.";
+        QTest::newRow("lien en boucle") << "boucle" << "Lien symbolique en boucle";
+        QTest::newRow("lien vers rien") << "lien_mort" << "Lien symbolique vers /nonexistent/w_cai020.wdo, qui n'existe pas.";
+        QTest::newRow("périphérique") << "peripherique" << "Périphérique, pas un fichier";
+        QTest::newRow("absent") << "absent" << "Absent de ce dossier.";
+        QTest::newRow("100 Mo") << "grand" << "Taille : 100000000 octets (5000000 enregistrements), modifié le ";
+        QTest::newRow("fin tronquée") << "tronque" << "Taille : 2005 octets (100 enregistrements et 5 octets de plus), modifié le ";
+    }
+    void rapport_fichiers_singuliers()
+    {
+        QFETCH(QString, genre);
+        dossier_temporaire d;
+        const QByteArray nom = "w_cai020.wdo";
+        if (genre == "tube")
+            QCOMPARE(::mkfifo(nom.constData(), 0600), 0);
+        else if (genre == "dossier")
+            QVERIFY(QDir().mkdir(nom));
+        else if (genre == "boucle")
+            QCOMPARE(::symlink(nom.constData(), nom.constData()), 0);
+        else if (genre == "lien_mort")
+            QCOMPARE(::symlink("/nonexistent/w_cai020.wdo", nom.constData()), 0);
+        else if (genre == "peripherique")
+            QCOMPARE(::symlink("/dev/null", nom.constData()), 0);
+        else if (genre == "grand" || genre == "tronque") {
+            QFile f(nom);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(genre == "grand" ? 100000000 : 2005)); // sparse: nothing written
+        }
+        const QString t = rapport_assistance();
+        const QString fichier = t.section("== Fichier de paramètres ==\n", 1).section("\n==", 0, 0);
+        QVERIFY2(fichier.startsWith(QString("Chemin : %1\n").arg(QFileInfo(nom).absoluteFilePath())), qPrintable(fichier));
+        QFETCH(QString, attendu);
+        QVERIFY2(fichier.section('\n', 1).startsWith(attendu), qPrintable(fichier));
     }
 
     // In the window: the menu below the ports, the kick through the print's job, and the report
