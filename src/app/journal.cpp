@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -50,8 +53,37 @@ QString chemin_journal()
     return dossier_etat() + QStringLiteral("/imprimante_ticket/journal.txt");
 }
 
+namespace {
+
+// The temporaries of the journal's writes (QSaveFile's: the name, a dot, six letters or digits)
+// that a run killed before putting its journal in place left behind. Only called under the
+// journal's lock, which every writer holds while its temporary exists: none of these is live.
+void retire_restes(const QString &chemin)
+{
+    const QFileInfo journal(chemin);
+    static const QRegularExpression reste(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(journal.fileName())));
+    const QDir dossier = journal.absoluteDir();
+    for (const QString &nom : dossier.entryList({journal.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System))
+        if (reste.match(nom).hasMatch())
+            QFile::remove(dossier.filePath(nom));
+}
+
+} // namespace
+
+int attente_verrou_journal_ms = 2000;
+
 void note_journal(const QString &quoi, const QString &cible, const QString &issue, const QString &raison)
 {
+    const QString chemin = chemin_journal();
+    if (!QDir().mkpath(QFileInfo(chemin).absolutePath())) {
+        derniere_raison = QStringLiteral("le dossier %1 ne peut pas être créé").arg(QFileInfo(chemin).absolutePath());
+        return;
+    }
+    // One writer at a time, so that two runs lose neither's line and a temporary seen under the
+    // lock is a dead run's. A lock that cannot be had in time only costs the clean-up.
+    QLockFile verrou(QFileInfo(chemin).absolutePath() + QStringLiteral("/journal.verrou"));
+    if (verrou.tryLock(attente_verrou_journal_ms))
+        retire_restes(chemin);
     QStringList l = lignes();
     QStringList champs = {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), sur_une_ligne(quoi),
                           sur_une_ligne(cible), sur_une_ligne(issue)};
@@ -60,12 +92,8 @@ void note_journal(const QString &quoi, const QString &cible, const QString &issu
     l << champs.join(QStringLiteral(" ; "));
     if (l.size() > lignes_journal)
         l = l.mid(l.size() - lignes_journal);
-    // Written whole beside, then put in place: a full disk or a kill leaves the old journal.
-    const QString chemin = chemin_journal();
-    if (!QDir().mkpath(QFileInfo(chemin).absolutePath())) {
-        derniere_raison = QStringLiteral("le dossier %1 ne peut pas être créé").arg(QFileInfo(chemin).absolutePath());
-        return;
-    }
+    // Written whole beside, synced (QSaveFile's commit), then put in place: a full disk or a
+    // kill leaves the old journal.
     QSaveFile f(chemin);
     // Unbuffered, so that a full disk fails the write itself and the old journal stays.
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {

@@ -12,6 +12,8 @@ inline constexpr int lignes_journal = 500;
 
 // The journal's file.
 QString chemin_journal();
+// How long a write waits for another run's; tests shorten it.
+extern int attente_verrou_journal_ms;
 // One line: the time, what was done, where, how it ended, and why when it failed.
 void note_journal(const QString &quoi, const QString &cible, const QString &issue, const QString &raison = {});
 // Its last n lines, oldest first.

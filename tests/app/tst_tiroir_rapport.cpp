@@ -18,6 +18,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QLockFile>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -345,6 +346,34 @@ private slots:
         QCOMPARE(fin_journal(2).size(), 2);
         QVERIFY(fin_journal(2).value(1).endsWith("ligne 512 ; fait"));
         QCOMPARE(raison_journal(), QString());
+    }
+
+    // A run killed between writing its new journal and putting it in place left its temporary:
+    // the next write removes it, and nothing else of the folder; a temporary whose writer still
+    // holds the journal's lock stays.
+    void journal_sans_restes()
+    {
+        note_journal("essai", "avant", "fait");
+        const QDir dossier = QFileInfo(chemin_journal()).absoluteDir();
+        const auto cree = [&](const QString &nom) {
+            QFile f(dossier.filePath(nom));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("ancien journal à moitié écrit\n");
+        };
+        for (const QString &nom : {"journal.txt.gUPfLp", "journal.txt.A1b2C3", "journal.txt.sauve", "autre.txt.gUPfLp"})
+            cree(nom);
+        note_journal("essai", "après", "fait");
+        QCOMPARE(dossier.entryList({"*.txt*"}, QDir::Files, QDir::Name), QStringList({"autre.txt.gUPfLp", "journal.txt", "journal.txt.sauve"}));
+        QVERIFY(fin_journal(1).value(0).endsWith(" ; essai ; après ; fait"));
+
+        QLockFile autre_ecrivain(dossier.filePath("journal.verrou"));
+        QVERIFY(autre_ecrivain.tryLock(0));
+        cree("journal.txt.vIvAnt");
+        temporaire<int> court(attente_verrou_journal_ms, 50);
+        note_journal("essai", "pendant", "fait");
+        QVERIFY(dossier.exists("journal.txt.vIvAnt"));
+        autre_ecrivain.unlock();
+        QFile::remove(dossier.filePath("journal.txt.vIvAnt"));
     }
 
     // A full disk under the journal: the save still succeeds, and only the report says it.
