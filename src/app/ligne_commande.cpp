@@ -162,6 +162,53 @@ void affiche(const reglages_imprimante &r, qint16 num_port, QTextStream &sortie)
     }
 }
 
+// The settings that records hold, in the words of --afficher and of an inventory: one
+// (name, value) a line, the port as "Com 3", the answers given on leaving last.
+std::vector<std::pair<QString, QString>> mots_reglages(const lecture_enr &lit)
+{
+    reglages_imprimante r = reglages_initiaux();
+    qint16 num_port = 0;
+    charge_reglages_de(r, num_port, lit);
+    std::vector<std::pair<QString, QString>> mots;
+    mots.emplace_back(QStringLiteral("Port série"), num_port >= 1 ? QStringLiteral("Com %1").arg(num_port) : QStringLiteral("aucun"));
+    for (const champ_carte &c : carte_enregistrements()) {
+        switch (c.code) {
+        case codage::serie:
+            for (int k = 0; k < c.nombre; ++k)
+                mots.emplace_back(QString::fromUtf8(c.noms_cases[size_t(k)]), r.rangee(c).value(k));
+            break;
+        case codage::codes_sep:
+        case codage::codes_packes:
+            mots.emplace_back(QString::fromUtf8(c.nom), cases(r.rangee(c)));
+            break;
+        case codage::texte:
+            mots.emplace_back(QString::fromUtf8(c.nom), r.rangee(c).value(0));
+            break;
+        case codage::accents:
+            mots.emplace_back(QString::fromUtf8(c.nom), r.accents >= 0 ? r.texte_accents() : QStringLiteral("(aucun choix)"));
+            break;
+        case codage::port:
+            break;
+        }
+    }
+    const reponses_sortie reponses = lit_reponses_sortie(lit(enr_ticket_vente), lit(enr_port), lit(enr_usb));
+    mots.emplace_back(QStringLiteral("Imprimante USB MT1"), en_mots(reponses.usb));
+    mots.emplace_back(QStringLiteral("Imprimante de caisse branchée"), reponses.imprimante_branchee);
+    mots.emplace_back(QStringLiteral("Ticket à chaque vente"), reponses.ticket_a_chaque_vente);
+    return mots;
+}
+
+// What changed between two readings of the records, one line a setting: "Port série : Com 1 → Com 4".
+QString changements_en_mots(const lecture_enr &avant, const lecture_enr &apres)
+{
+    const auto a = mots_reglages(avant), b = mots_reglages(apres);
+    QString t;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i].second != b[i].second)
+            t += QStringLiteral("%1 : %2 → %3\n").arg(a[i].first, a[i].second, b[i].second);
+    return t;
+}
+
 // The same message shown several times in a row is one line with its count: a box per
 // text makes sense in a window, not in a terminal. "Erreur de port\n\nraison" becomes
 // "Erreur de port (3 fois) : raison".
@@ -206,8 +253,9 @@ struct changements
         avant.try_emplace(e.enr, e.avant);
         apres[e.enr] = e.apres;
     }
-    // One stable line, then the records before (-) and after (+).
-    QString texte(bool a_blanc) const
+    // One stable line, then the records before (-) and after (+), then each setting that
+    // changes in words. The records no write touches are read by autres.
+    QString texte(bool a_blanc, const lecture_enr &autres) const
     {
         if (apres.empty())
             return QStringLiteral("Réglages inchangés\n");
@@ -219,7 +267,13 @@ struct changements
                         .arg(numeros.join(QStringLiteral(", ")));
         for (const auto &[enr, octets] : apres)
             t += QStringLiteral("- %1 %2\n+ %1 %3\n").arg(enr).arg(enr_lisible(avant.at(enr)), enr_lisible(octets));
-        return t;
+        const auto lit_dans = [&](const std::map<int, QByteArray> &m) {
+            return [&](int n) {
+                const auto it = m.find(n);
+                return it != m.end() ? it->second : autres(n);
+            };
+        };
+        return t + changements_en_mots(lit_dans(avant), lit_dans(apres));
     }
 };
 
@@ -511,10 +565,22 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
             faits.ajoute(e);
         }
     };
+    const lecture_enr sur_disque = [&](int n) {
+        if (fichier_la)
+            try {
+                return lit_sur_disque(n);
+            } catch (const echec &) {
+            }
+        return QByteArray(longueur_enr, ' ');
+    };
     bool deja_dit = false;
     const auto dit_changements = [&] {
-        if (!deja_dit && (d.valider || d.imprimante_branchee))
-            sortie << faits.texte(d.a_blanc);
+        if (!deja_dit && (d.valider || d.imprimante_branchee)) {
+            // A till without the file yet: the dry run says that it would be made, and what it would hold.
+            if (d.a_blanc && !fichier_la)
+                sortie << QStringLiteral("Fichier à créer : %1 (à blanc : rien n'est écrit)\n").arg(chemin_fichier);
+            sortie << faits.texte(d.a_blanc, sur_disque);
+        }
         deja_dit = true;
         sortie.flush();
     };
@@ -531,7 +597,7 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
             return echoue_apres_ecritures(QStringLiteral("Le parametrage n'a pas pu être enregistré dans %1.\n%2").arg(nom_fichier_param, e.texte()));
         }
         if (!d.a_blanc) {
-            note_sauvegarde(chemin_fichier, faits.texte(false).section(u'\n', 0, 0));
+            note_sauvegarde(chemin_fichier, faits.texte(false, sur_disque).section(u'\n', 0, 0));
             erreurs << QStringLiteral("Parametrage enregistré dans %1.\n").arg(chemin_fichier);
         }
     }

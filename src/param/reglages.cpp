@@ -65,8 +65,16 @@ reglages_imprimante reglages_initiaux()
 
 void charge_reglages(reglages_imprimante &r, qint16 &num_port)
 {
+    charge_reglages_de(r, num_port, [](int n) {
+        garde([&] { lit_enr(n); });
+        return enr_param;
+    });
+}
+
+void charge_reglages_de(reglages_imprimante &r, qint16 &num_port, const std::function<QByteArray(int)> &lit)
+{
     for (const champ_carte &c : carte_enregistrements()) {
-        garde([&] { lit_enr(c.enr); });
+        const QByteArray enr_param = lit(c.enr);
         switch (c.code) {
         case codage::codes_sep:
             prend(r, c, lit_codes_sep(enr_param));

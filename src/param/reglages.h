@@ -38,6 +38,8 @@ reglages_imprimante reglages_initiaux();
 // 70. Each step goes on past a failure, silently: a failed read leaves enr_param as it was and the
 // boxes of that read take what it holds; a port button that does not exist leaves the choice as it was.
 void charge_reglages(reglages_imprimante &r, qint16 &num_port);
+// The same from the records lit gives (the file, or what planned writes would leave).
+void charge_reglages_de(reglages_imprimante &r, qint16 &num_port, const std::function<QByteArray(int)> &lit);
 
 // Saves the value: each record of the map, in its order, and in each only the positions the
 // map gives to the program, so that what Orvalis writes beside them survives. The port field

@@ -180,7 +180,8 @@ private slots:
             QCOMPARE(imprimante->lis(), QByteArray());
     }
 
-    // --check --diff names what would change, with the records before and after, and writes nothing.
+    // --check --diff shows what would change in the inventory's words, through Ansible's own
+    // before/after display, and writes nothing.
     void a_blanc()
     {
         flotte f;
@@ -191,11 +192,30 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.sortie));
         QCOMPARE(recap(r.sortie, "t1").changes, 0);
         QCOMPARE(recap(r.sortie, "t2").changes, 1);
-        QVERIFY2(r.sortie.contains("\"Réglages à modifier : enregistrements 70 (à blanc : rien n'est écrit)\",\n"
-                                   "        \"- 70 «01 3                »\",\n"
-                                   "        \"+ 70 «01 4                »\""),
+        const QString fichier = f.ici.chemin(".") + "/t2/w_cai020.wdo"; // as the inventory names the folder
+        QVERIFY2(r.sortie.contains(QString("--- before: %1 (avant)\n+++ after: %1 (après)\n").arg(fichier)), qPrintable(r.sortie));
+        QVERIFY2(r.sortie.contains("\n-Port série : Com 3\n-Imprimante de caisse branchée : oui, sur Com 3\n"
+                                   "+Port série : Com 4\n+Imprimante de caisse branchée : oui, sur Com 4\n"),
                  qPrintable(r.sortie));
         QCOMPARE(f.fichier("t2"), t2);
+    }
+
+    // A till whose folder has no file yet: --check passes, says the file would be made with what
+    // it would hold, and makes nothing.
+    void a_blanc_sur_une_caisse_neuve()
+    {
+        flotte f;
+        QVERIFY(QFile::remove(f.ici.chemin("t2/w_cai020.wdo")));
+        const resultat r = joue(f.inventaire, f.variables(), {"--check", "--diff", "--limit", "t2"});
+        QVERIFY2(r.code == 0, qPrintable(r.sortie));
+        QCOMPARE(recap(r.sortie, "t2").echecs, 0);
+        QVERIFY(recap(r.sortie, "t2").changes >= 1); // the settings, and the report it would write
+        QVERIFY2(r.sortie.contains(QString("--- before: %1/t2/w_cai020.wdo (absent)\n+++ after: %1/t2/w_cai020.wdo (à créer)\n")
+                                       .arg(f.ici.chemin("."))),
+                 qPrintable(r.sortie));
+        QVERIFY2(r.sortie.contains("\n+Port série : Com 3\n"), qPrintable(r.sortie));
+        QVERIFY2(r.sortie.contains("\n+Ticket à chaque vente : non\n"), qPrintable(r.sortie));
+        QVERIFY(!QFile::exists(f.ici.chemin("t2/w_cai020.wdo")));
     }
 
     // A ticket that does not come out after the settings were written: failed and changed, both
@@ -208,16 +228,20 @@ private slots:
         const QByteArray t1 = f.fichier("t1");
         const resultat r = joue(f.inventaire, f.variables(true), {"--limit", "t2,t4"});
         QVERIFY2(r.code != 0, qPrintable(r.sortie));
-        QCOMPARE(recap(r.sortie, "t2").changes, 1);
+        QVERIFY(recap(r.sortie, "t2").changes >= 1); // the settings, and its report
         QCOMPARE(recap(r.sortie, "t2").echecs, 1);
         QVERIFY2(r.sortie.contains(QRegularExpression(
                      "Réglages modifiés : enregistrements 19, 20, 22, 24, 27, 70, [0-9, ]+ ; ticket non envoyé \\(code 1\\) : "
                      "Erreur de port \\(3 fois\\) : Ouverture du port Com 2 \\(/nonexistent/port\\) impossible")),
                  qPrintable(r.sortie));
-        QCOMPARE(recap(r.sortie, "t4").changes, 0);
         QCOMPARE(recap(r.sortie, "t4").echecs, 1);
         QVERIFY(r.sortie.contains("Demande refusée, rien n'a été écrit (code 2) : Port : « 13 » n'est pas un numéro de 1 à 12."));
         QCOMPARE(f.fichier("t1"), t1);
+        // The failed till's report says what its file holds now, the new port.
+        const QString rapport = QString::fromUtf8(lit(f.ici.chemin("rapports/t2.txt")));
+        QVERIFY2(rapport.contains("Port série : Com 2 (/nonexistent/port)"), qPrintable(rapport));
+        // The refused till's report: its file as it stayed.
+        QVERIFY(QString::fromUtf8(lit(f.ici.chemin("rapports/t4.txt"))).contains("Port série : Com 2 ("));
     }
 };
 

@@ -64,6 +64,8 @@ QString execute_ici(const QStringList &arguments, long &ecritures)
     QTextStream s(&sortie), e(&erreurs);
     const long depart = compteurs.ecritures;
     const int code = execute_actions(analyse_ligne_commande(QStringList{"imprimante_ticket"} + arguments), s, e);
+    s.flush();
+    e.flush();
     ecritures = compteurs.ecritures - depart;
     return code == 0 ? sortie : QStringLiteral("code %1 : %2").arg(code).arg(erreurs);
 }
@@ -177,7 +179,12 @@ private slots:
         dossier_temporaire d;
         long ecritures = 0;
         const QString sortie = execute_ici({"--modele", "epson", "--valider", "--a-blanc"}, ecritures);
-        QVERIFY2(sortie.startsWith("Réglages à modifier : enregistrements 19, 22, 24, 27, 70, 84, 97, 99, 691, 692, 693, 694 "), qPrintable(sortie));
+        QVERIFY2(sortie.startsWith(QString("Fichier à créer : %1 (à blanc : rien n'est écrit)\n"
+                                           "Réglages à modifier : enregistrements 19, 22, 24, 27, 70, 84, 97, 99, 691, 692, 693, 694 ")
+                                       .arg(QFileInfo(d.chemin("w_cai020.wdo")).absoluteFilePath())),
+                 qPrintable(sortie));
+        // Each setting that changes, in words.
+        QVERIFY2(sortie.contains("\nMarge gauche :  → 4\nLignes d'avance :  → 5\n"), qPrintable(sortie));
         QVERIFY(!QFile::exists(d.chemin("w_cai020.wdo")));
     }
 

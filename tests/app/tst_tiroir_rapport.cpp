@@ -360,7 +360,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("ancien journal à moitié écrit\n");
         };
-        for (const QString &nom : {"journal.txt.gUPfLp", "journal.txt.A1b2C3", "journal.txt.sauve", "autre.txt.gUPfLp"})
+        for (const char *nom : {"journal.txt.gUPfLp", "journal.txt.A1b2C3", "journal.txt.sauve", "autre.txt.gUPfLp"})
             cree(nom);
         note_journal("essai", "après", "fait");
         QCOMPARE(dossier.entryList({"*.txt*"}, QDir::Files, QDir::Name), QStringList({"autre.txt.gUPfLp", "journal.txt", "journal.txt.sauve"}));
