@@ -488,7 +488,7 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
                               .arg(nom_fichier_param, QDir::currentPath()));
     } else {
         try {
-            ouvre_param();
+            ouvre_param(!ecrit);
         } catch (const echec &e) {
             return echoue(e.texte());
         }

@@ -120,19 +120,21 @@ bool toujours_en_place(const QFile &f)
 
 } // namespace
 
-void ouvre_param()
+void ouvre_param(bool lecture_seule)
 {
     fichier.reset();
     // Shared for reading and writing on every platform; unbuffered so that each record goes
-    // straight to the system.
+    // straight to the system. A run that writes nothing needs no more than reading, and creates
+    // nothing.
     auto f = std::make_unique<QFile>(nom_fichier_param);
+    const QIODevice::OpenMode mode = (lecture_seule ? QIODevice::ReadOnly : QIODevice::ReadWrite) | QIODevice::Unbuffered;
 #ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(nom_fichier_param).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = ::open(QFile::encodeName(nom_fichier_param).constData(), lecture_seule ? O_RDONLY | O_CLOEXEC : O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     const QString raison = fd < 0 ? raison_systeme(errno) : QString();
-    if (fd >= 0 && !f->open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+    if (fd >= 0 && !f->open(fd, mode, QFileDevice::AutoCloseHandle))
         ::close(fd);
 #else
-    f->open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    f->open(mode);
     const QString raison = f->errorString();
 #endif
     if (!f->isOpen()) {

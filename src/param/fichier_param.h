@@ -15,8 +15,9 @@ inline const QString nom_fichier_param = QStringLiteral("w_cai020.wdo");
 extern QByteArray enr_param;
 
 // Closes any handle still open, then opens (creating it when missing) the file for reading
-// and writing, shared with other programs. Throws echec when it cannot.
-void ouvre_param();
+// and writing, shared with other programs; for reading only, creating nothing, when asked.
+// Throws echec when it cannot.
+void ouvre_param(bool lecture_seule = false);
 // Record n into enr_param; a record past the end reads as spaces. Throws echec (enr_param unchanged).
 void lit_enr(int n);
 // enr_param as record n; a gap past the end is filled with spaces. Throws echec.

@@ -188,6 +188,35 @@ private slots:
         QVERIFY(!QFile::exists(d.chemin("w_cai020.wdo")));
     }
 
+    // A user who may only read the file: the dry run says what would change; the real save is
+    // refused with the reason, and the file stays as it was.
+    void a_blanc_en_lecture_seule()
+    {
+        dossier_temporaire d;
+        d.ecrit_param(fixture());
+        const QByteArray avant = d.lit_param();
+        QVERIFY(QFile::setPermissions(d.chemin("w_cai020.wdo"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(d.chemin("."), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                                         | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+        // Root may write anything: the program runs as nobody then.
+        const QStringList comme_lecteur =
+            ::geteuid() == 0 ? QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", PROGRAMME} : QStringList{};
+        const auto joue = [&](const QStringList &arguments) {
+            QProcess p;
+            p.setWorkingDirectory(d.chemin("."));
+            p.start(comme_lecteur.isEmpty() ? QString(PROGRAMME) : QString("setpriv"),
+                    comme_lecteur + arguments + QStringList{d.chemin(".")});
+            p.waitForFinished(60000);
+            return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()));
+        };
+        const auto [code, sortie] = joue({"--marge", "7", "--valider", "--a-blanc"});
+        QVERIFY2(code == 0 && sortie.startsWith("Réglages à modifier : enregistrements 19, "), qPrintable(sortie));
+        QVERIFY2(sortie.contains("\nMarge gauche : 9 → 7\n"), qPrintable(sortie));
+        const auto [code_ecrit, sortie_ecrit] = joue({"--marge", "7", "--valider"});
+        QVERIFY2(code_ecrit == 1 && sortie_ecrit.contains("accès refusé"), qPrintable(sortie_ecrit));
+        QCOMPARE(d.lit_param(), avant);
+    }
+
     void aide_et_version_sans_fichier()
     {
         dossier_temporaire d;
