@@ -286,10 +286,12 @@ std::optional<imprimante_trouvee> cherche_imprimante(const fabrique_port &fabriq
                 }
             }
         }
-        // Whatever still holds its request after the last speed took nothing for as long.
+        // Whatever still holds its request after the last speed took nothing while the others
+        // were asked.
         for (sonde &s : sondes)
             if (s.port && s.reste > 0)
-                lache(s, QStringLiteral("ne prend pas les données (%1 octets en attente)").arg(s.reste));
+                lache(s, QStringLiteral("ne prend pas les données : la demande d'état y attendait encore à la fin de la recherche "
+                                        "(%1 octets)").arg(s.reste));
     } catch (const echec &) {
         // The program is ending.
     }
