@@ -419,14 +419,20 @@ void Form1::cree_controles()
     for (const champ_carte &c : carte_enregistrements()) {
         if (c.code != codage::codes_sep && c.code != codage::codes_packes)
             continue;
+        // The presets' italic codes are ESC - n, which ESC/POS printers take for underline.
+        const bool italique = c.enr == enr_styles + 3 || c.enr == enr_styles + 4;
+        const QString infobulle = italique ? QStringLiteral("ESC - n (027 045 n) souligne sur les imprimantes ESC/POS : la ligne "
+                                                            "« Texte en Italique » y sort soulignée.")
+                                           : QString();
         for (const QString &nom : controles(c)) {
             QLineEdit *boite = m_boites.at(nom);
+            boite->setToolTip(infobulle);
             const bool coupe = c.enr == enr_coupe;
-            connect(boite, &QLineEdit::textChanged, this, [boite, coupe](const QString &texte) {
+            connect(boite, &QLineEdit::textChanged, this, [boite, coupe, infobulle](const QString &texte) {
                 const QString avis = avis_code(texte, coupe);
                 if (avis == boite->accessibleDescription())
                     return;
-                boite->setToolTip(avis);
+                boite->setToolTip(QStringList{avis, infobulle}.join(u'\n').trimmed());
                 boite->setAccessibleDescription(avis);
                 // A red frame, the box's own yellow kept.
                 boite->setStyleSheet(avis.isEmpty() ? QString()
@@ -771,6 +777,7 @@ void Form1::applique_preset(int colonne)
 {
     reglages_imprimante r = reglages();
     ::applique_preset(r, colonne);
+    m_session.preset_applique = colonne;
     montre(r);
 }
 
@@ -1010,14 +1017,19 @@ void Form1::btc_imp_Click()
 
 void Form1::actualise_accents()
 {
-    const prevision_accents p = prevoit_accents(::contenu_ticket(reglages()));
+    const prevision_accents p = m_session.prevision(reglages());
     if (ligne_accents->text() == p.texte)
         return;
     ligne_accents->setText(p.texte);
     QPalette couleurs = ligne_accents->palette();
     couleurs.setColor(QPalette::WindowText, p.juste ? palette().color(QPalette::WindowText) : QColor(200, 0, 0));
     ligne_accents->setPalette(couleurs);
-    ligne_accents->setAccessibleDescription(p.texte + QStringLiteral(" ") + avertissement_numerotation());
+    // A label without focus is heard by its name: the prediction goes there, so that each change
+    // is spoken, its warning word first.
+    ligne_accents->setAccessibleName(QStringLiteral("Accents sur l'imprimante : ") + p.texte);
+    ligne_accents->setAccessibleDescription(p.selon ? QStringLiteral("Numérotation des tables : %1 (%2).")
+                                                          .arg(QString::fromUtf8(p.selon->nom), QString::fromUtf8(p.selon->source))
+                                                    : avertissement_numerotation());
 }
 
 void Form1::bouton_essai_accents_Click()
@@ -1033,12 +1045,15 @@ void Form1::bouton_essai_accents_Click()
     if (!bilan.complet)
         return;
     QStringList choix;
-    for (const ligne_essai &l : lignes_essai_accents())
+    for (const ligne_essai &l : lignes_essai_accents(contenu))
         choix << l.texte;
     const QString aucune = QStringLiteral("aucune");
     choix << aucune;
     bool ok = false;
-    const QString reponse = QInputDialog::getItem(this, titre_programme, QStringLiteral("Quelle ligne s'imprime juste ?"), choix, 0, false, &ok);
+    const QString reponse = QInputDialog::getItem(this, titre_programme,
+                                                   QStringLiteral("Quelle ligne s'imprime juste ? Elle se lit :\n« N : %1 »")
+                                                       .arg(lecture_juste_essai()),
+                                                   choix, 0, false, &ok);
     if (!ok)
         return;
     if (reponse == aucune) {
@@ -1053,6 +1068,9 @@ void Form1::bouton_essai_accents_Click()
         etat(raison, true);
         return;
     }
+    const ligne_essai vue = lignes_essai_accents(contenu)[size_t(numero - 1)];
+    m_session.vue_juste = session_caisse::ligne_vue_juste{numero, vue.table, vue.mode};
+    note_journal(QStringLiteral("essai des accents"), QStringLiteral("ligne %1").arg(numero), QStringLiteral("vue juste"), vue.texte);
     montre(r);
     etat(QStringLiteral("Ligne %1 retenue : mode et table réglés dans la fenêtre ; « Valider » les enregistre.").arg(numero));
 }

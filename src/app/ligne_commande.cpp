@@ -112,7 +112,7 @@ QString en_mots(bool oui)
     return oui ? QStringLiteral("oui") : QStringLiteral("non");
 }
 
-void affiche(const reglages_imprimante &r, qint16 num_port, QTextStream &sortie)
+void affiche(const reglages_imprimante &r, qint16 num_port, const prevision_accents &prevision, QTextStream &sortie)
 {
     const auto ligne = [&](const QString &nom, const QString &valeur) { sortie << nom << " : " << valeur << "\n"; };
     ligne("Fichier", QFileInfo(nom_fichier_param).absoluteFilePath());
@@ -132,7 +132,7 @@ void affiche(const reglages_imprimante &r, qint16 num_port, QTextStream &sortie)
             break;
         case codage::accents:
             ligne(QString::fromUtf8(c.nom), r.accents >= 0 ? r.texte_accents() : QStringLiteral("(aucun choix)"));
-            ligne(QStringLiteral("Prévision des accents"), prevoit_accents(contenu_ticket(r)).texte);
+            ligne(QStringLiteral("Prévision des accents"), prevision.texte);
             break;
         case codage::port:
             break;
@@ -398,7 +398,7 @@ demande_ligne_commande analyse_ligne_commande(const QStringList &arguments, cons
         d.stop = valeur("stop");
     }
     if (p.isSet("ligne-juste")) {
-        const int nombre = int(lignes_essai_accents().size());
+        const int nombre = lignes_essai_au_plus();
         d.ligne_juste = entier_entre(valeur("ligne-juste"), 1, nombre);
         if (!d.ligne_juste)
             return refus(QStringLiteral("Ligne juste : « %1 » n'est pas une ligne de l'essai des accents (1 à %2).").arg(valeur("ligne-juste")).arg(nombre));
@@ -498,8 +498,10 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
     session_caisse session;
     reglages_imprimante r = reglages_initiaux();
     charge_reglages(r, session.num_port);
-    if (d.modele)
+    if (d.modele) {
         applique_preset(r, *d.modele);
+        session.preset_applique = *d.modele;
+    }
     if (d.port) {
         r.port_choisi = *d.port;
         session.num_port = qint16(*d.port); // as the window keeps it once Com n has printed
@@ -517,12 +519,22 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
     if (d.coupe)
         r.coupe = *d.coupe;
     if (d.ligne_juste) {
+        // The trial's lines depend on the settings: its last one tries the table they select.
+        if (const int nombre = int(lignes_essai_accents(contenu_ticket(r)).size()); *d.ligne_juste > nombre) {
+            erreurs << QStringLiteral("Ligne juste : « %1 » n'est pas une ligne de l'essai des accents (1 à %2).\n")
+                           .arg(*d.ligne_juste)
+                           .arg(nombre);
+            erreurs.flush();
+            return sortie_usage;
+        }
         QString raison;
+        const ligne_essai vue = lignes_essai_accents(contenu_ticket(r))[size_t(*d.ligne_juste - 1)];
         if (!applique_ligne_juste(r, *d.ligne_juste, &raison))
             return echoue(raison);
+        session.vue_juste = session_caisse::ligne_vue_juste{*d.ligne_juste, vue.table, vue.mode};
         sortie << QStringLiteral("Ligne %1 de l'essai : %2 ; %3\n")
                       .arg(*d.ligne_juste)
-                      .arg(lignes_essai_accents()[size_t(*d.ligne_juste - 1)].texte.section(QStringLiteral(" : "), 1), prevoit_accents(contenu_ticket(r)).texte);
+                      .arg(vue.texte.section(QStringLiteral(" : "), 1), session.prevision(r).texte);
     }
 
     MSComm MSComm1;
@@ -538,12 +550,16 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
         if (b.preset >= 0)
             sortie << QStringLiteral("Modèle conseillé : « %1 » (--modele auto ou --modele %2).\n")
                           .arg(QString::fromUtf8(titres_presets[size_t(b.preset)]), noms_modeles[b.preset]);
-        if (d.modele_auto && b.preset >= 0)
+        if (const numerotation *n = numerotation_du_fabricant(b.fabricant))
+            sortie << QStringLiteral("Tables de caractères : numérotation %1, pour la prévision des accents.\n").arg(QString::fromUtf8(n->nom));
+        if (d.modele_auto && b.preset >= 0) {
             applique_preset(r, b.preset);
+            session.preset_applique = b.preset;
+        }
         session.retient_trouvee(b, r);
     }
     if (d.afficher)
-        affiche(r, session.num_port, sortie);
+        affiche(r, session.num_port, session.prevision(r), sortie);
     sortie.flush();
     // Only the records that differ are written, so that a second run on a till already set
     // changes nothing and says so. A dry run reads through what the writes before it would leave.
@@ -633,13 +649,14 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
         if (const std::optional<int> code = imprime(imprime_ticket, envoi_ticket(), QStringLiteral("ticket de test"), [] { return QStringLiteral("envoyé"); },
                                                     true))
             return *code;
-        erreurs << QStringLiteral("Prévision des accents : %1\n").arg(prevoit_accents(contenu_ticket(r)).texte);
+        erreurs << QStringLiteral("Prévision des accents : %1\n").arg(session.prevision(r).texte);
     }
     if (d.essai_accents) {
         if (const std::optional<int> code = imprime(imprime_essai_accents, envoi_essai_accents(), QStringLiteral("essai des accents"), [] { return QStringLiteral("envoyé"); }))
             return *code;
-        sortie << QStringLiteral("Essai des accents : quelle ligne s'imprime juste ? Dites-le par --ligne-juste N.\n");
-        for (const ligne_essai &l : lignes_essai_accents())
+        sortie << QStringLiteral("Essai des accents : quelle ligne s'imprime juste ? Dites-le par --ligne-juste N.\n")
+               << QStringLiteral("Une ligne juste se lit « N : %1 ».\n").arg(lecture_juste_essai());
+        for (const ligne_essai &l : lignes_essai_accents(contenu_ticket(r)))
             sortie << l.texte << "\n";
         sortie.flush();
     }

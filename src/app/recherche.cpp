@@ -31,6 +31,7 @@ bilan_recherche recherche_imprimante(const std::function<void(const QString &)> 
             }
             b.trouvee = b.usb = true;
             b.preset = preset_pour(u.identite.fabricant, true);
+            b.fabricant = u.identite.fabricant;
             b.texte = QStringLiteral("Imprimante USB trouvée : %1, %2, %3").arg(u.peripherique, u.identite.texte(), u.etat);
             b.erreur = u.etat != QStringLiteral("prête");
             return b;
@@ -75,6 +76,7 @@ bilan_recherche recherche_imprimante(const std::function<void(const QString &)> 
 #endif
     bilan_recherche b;
     b.preset = preset_pour(trouvee->identite.fabricant, false);
+    b.fabricant = trouvee->identite.fabricant;
     if (numero == 0) {
         b.texte = QStringLiteral("Imprimante trouvée sur %1 à %2 bauds : %3, %4, %5 ; associez ce port à un Com %6.")
                       .arg(trouvee->peripherique)

@@ -18,6 +18,7 @@ struct bilan_recherche
     QString texte;        // what the status line says
     bool erreur = false;  // said in red
     int preset = -1;      // the preset nearest to the printer found, -1 for none
+    QString fabricant;    // the maker it named, empty when it named none
 };
 
 struct reglages_imprimante;

@@ -102,6 +102,7 @@ QString session_caisse::remplit_pour_trouvee(reglages_imprimante &r)
     if (m_trouvee.preset < 0)
         return {};
     applique_preset(r, m_trouvee.preset);
+    preset_applique = m_trouvee.preset;
     retient_trouvee(m_trouvee, r);
     return QStringLiteral("Réglages de « %1 » remplis, avec %2 trouvé(s) par la recherche ; « Valider » les enregistre.")
         .arg(QString::fromUtf8(titres_presets[size_t(m_trouvee.preset)]),
@@ -114,4 +115,14 @@ std::optional<QString> session_caisse::vitesse_perdue(const reglages_imprimante 
     if (m_trouvee.vitesse == 0 || sans_espaces(r.texte(QStringLiteral("Text6(0)"))) == vitesse)
         return std::nullopt;
     return vitesse;
+}
+
+prevision_accents session_caisse::prevision(const reglages_imprimante &r) const
+{
+    const fenetre_ticket f = contenu_ticket(r);
+    if (vue_juste && !f.usb && table_selectionnee(octets_initialisations(f)) == vue_juste->table && mode_de(f.texte_accents) == vue_juste->mode)
+        return {QStringLiteral("é è ê à ç"),
+                QStringLiteral("Sur l'imprimante (ligne %1 de l'essai, vue juste sur le papier) : é è ê à ç").arg(vue_juste->numero), true,
+                false, nullptr};
+    return prevoit_accents(f, numerotation_pour(m_trouvee.fabricant, preset_applique, r));
 }

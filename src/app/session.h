@@ -2,6 +2,7 @@
 
 #include "app/recherche.h"
 #include "param/reglages.h"
+#include "printing/accents.h"
 
 #include <QString>
 
@@ -59,6 +60,20 @@ public:
     // A preset has just been applied to r: the speed the printer answered at, when the preset set
     // another; nothing otherwise.
     std::optional<QString> vitesse_perdue(const reglages_imprimante &r) const;
+
+    // The preset applied in this session ("Remplir pour" included), for the accents' numbering.
+    std::optional<int> preset_applique;
+    // The accent trial's line the user saw print right: the paper outweighs any numbering.
+    struct ligne_vue_juste
+    {
+        int numero;
+        std::optional<int> table;
+        qint16 mode;
+    };
+    std::optional<ligne_vue_juste> vue_juste;
+    // What r's accent line will print, by the numbering of the printer as far as it is known:
+    // the maker the search found, the preset applied, settings a preset explains.
+    prevision_accents prevision(const reglages_imprimante &r) const;
 
 private:
     QString m_sans_fichier;

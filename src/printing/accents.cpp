@@ -6,8 +6,10 @@
 #include "commun/nombre.h"
 #include "param/carte.h"
 #include "param/champs.h"
+#include "param/presets.h"
 #include "param/reglages.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -57,8 +59,9 @@ struct paire
 constexpr std::array<paire, 7> paires_essai = {{
     {std::nullopt, 0}, {std::nullopt, 2}, {0, 2}, {2, 2}, {16, 0}, {16, 2}, {19, 2},
 }};
-// Every letter that mode 2 knows a place for but the euro sign, which PC437 lacks.
-const QString texte_essai = QStringLiteral("é è ê à ç ô ù û î ï");
+// Every letter that mode 2 knows a place for, and â ë ü and the euro sign, which every receipt
+// carries: mode 2 has no place for the three letters, and PC437 none for the euro.
+const QString texte_essai = QStringLiteral("é è ê à ç ô ù û î ï â ë ü €");
 
 // The boxes of the three initialisation rows, in the order they are sent.
 std::vector<QStringList> rangees_init()
@@ -157,33 +160,186 @@ qint16 mode_de(const QString &texte_accents)
     }
 }
 
-prevision_accents prevoit_accents(const QByteArray &initialisations, qint16 mode, bool usb)
+const numerotation *numerotation_du_fabricant(const QString &fabricant)
 {
-    if (usb)
-        return {accents_plats, QStringLiteral("Sur l'imprimante USB : %1 (toujours sans accents)").arg(accents_plats), true};
-    const std::optional<int> table = table_selectionnee(initialisations);
-    if (table && !table_numero(*table))
+    const QString f = fabricant.trimmed();
+    if (f.isEmpty())
+        return nullptr;
+    const std::span<const numerotation> toutes = numerotations();
+    for (const numerotation &n : toutes.first(toutes.size() - 1))
+        if (f.startsWith(QString::fromUtf8(n.nom).section(u' ', 0, 0), Qt::CaseInsensitive))
+            return &n;
+    return &toutes.back(); // any other maker: the standard numbering
+}
+
+const numerotation *numerotation_du_preset(int preset)
+{
+    // The presets' order: CITIZEN serial and USB, EPSON compatible, METAPACE.
+    static constexpr std::array<const char *, 4> fabricants = {"CITIZEN", "CITIZEN", "EPSON", "METAPACE"};
+    return preset >= 0 && preset < int(fabricants.size()) ? numerotation_du_fabricant(QString::fromLatin1(fabricants[size_t(preset)]))
+                                                          : nullptr;
+}
+
+std::optional<int> preset_qui_explique(const reglages_imprimante &r)
+{
+    std::optional<int> meilleur;
+    int ecrits_meilleur = -1;
+    for (int colonne = 0; colonne < int(titres_presets.size()); ++colonne) {
+        reglages_imprimante rempli = r;
+        applique_preset(rempli, colonne);
+        const auto vide = [](const QString &t) { return sans_espaces(t).isEmpty(); };
+        bool pareil = rempli.accents == r.accents && rempli.coupe == r.coupe;
+        for (const auto &[controle, texte] : rempli.textes)
+            pareil = pareil && (texte == r.texte(controle) || (vide(texte) && vide(r.texte(controle))));
+        if (!pareil)
+            continue;
+        int ecrits = 0;
+        for (const ligne_preset &l : table_presets)
+            ecrits += l.valeurs[size_t(colonne)] != nullptr;
+        if (ecrits > ecrits_meilleur) {
+            meilleur = colonne;
+            ecrits_meilleur = ecrits;
+        }
+    }
+    return meilleur;
+}
+
+const numerotation *numerotation_pour(const QString &fabricant, std::optional<int> preset, const reglages_imprimante &r)
+{
+    if (const numerotation *n = numerotation_du_fabricant(fabricant))
+        return n;
+    if (preset)
+        return numerotation_du_preset(*preset);
+    if (const std::optional<int> explique = preset_qui_explique(r))
+        return numerotation_du_preset(*explique);
+    return nullptr;
+}
+
+table_en_vigueur table_pour(const QByteArray &octets, const numerotation &n)
+{
+    table_en_vigueur t{page_nommee(n.page_propre), std::nullopt, std::nullopt};
+    for (qsizetype i = 0; i + 1 < octets.size(); ++i) {
+        if (octets[i] != esc)
+            continue;
+        if (octets[i + 1] == '@') {
+            t = {page_nommee(n.page_propre), std::nullopt, std::nullopt};
+            ++i;
+        } else if (octets[i + 1] == 't' && i + 2 < octets.size()) {
+            const int numero = uchar(octets[i + 2]);
+            const auto it = std::find_if(n.tables.begin(), n.tables.end(), [&](const table_fabricant &f) { return f.numero == numero; });
+            if (it == n.tables.end()) {
+                t.ignoree = numero;
+            } else {
+                t.page = page_nommee(it->page);
+                t.numero = numero;
+                t.ignoree.reset();
+            }
+            i += 2;
+        }
+    }
+    return t;
+}
+
+namespace {
+
+// "table 16, Windows-1252", "pas de table 16 : sa table reste, PC437", "sa propre table, PC437".
+QString decrit(const table_en_vigueur &t)
+{
+    const QString page = t.page ? QString::fromLatin1(t.page->nom) : QStringLiteral("inconnue ici");
+    if (t.ignoree)
+        return QStringLiteral("pas de table %1 : la sienne reste, %2").arg(*t.ignoree).arg(page);
+    if (!t.numero)
+        return QStringLiteral("sa propre table, %1").arg(page);
+    return QStringLiteral("table %1, %2").arg(*t.numero).arg(page);
+}
+
+QString lettres_sur(const table_codes *page, qint16 mode)
+{
+    QByteArray ligne = vers_cp1252(lignes_apercu().value(4));
+    plie_serie(ligne, mode);
+    QString texte;
+    for (const char c : ligne) {
+        const auto octet = uchar(c);
+        texte += octet < 0x80 ? QChar(octet) : page && page->haut[octet - 0x80] ? QChar(page->haut[octet - 0x80]) : QChar(u'?');
+    }
+    return texte.mid(avant_lettres);
+}
+
+QString entre_guillemets(const QString &lettres)
+{
+    return QStringLiteral("« %1 »").arg(lettres);
+}
+
+// The verdict for one numbering; nom: the maker said in it.
+prevision_accents verdict(const QByteArray &initialisations, qint16 mode, const numerotation &n, bool nom)
+{
+    const table_en_vigueur t = table_pour(initialisations, n);
+    const QString ou = nom ? QStringLiteral("%1, %2").arg(QString::fromUtf8(n.nom), decrit(t)) : decrit(t);
+    if (!t.page)
         return {{},
-                QStringLiteral("Table %1 : inconnue ici ; « Essai des accents » dira ce qui s'imprime juste.").arg(*table),
-                false};
-    const QString lettres = lettres_avec(table, mode, false);
-    const QString ou = QStringLiteral("Sur l'imprimante (%1) : %2").arg(nom_table(table), lettres);
+                QStringLiteral("Prudence : %1 : « Essai des accents » dira ce qui s'imprime juste.").arg(ou),
+                true, true, &n};
+    const QString lettres = lettres_sur(t.page, mode);
     if (lettres == accents_justes)
-        return {lettres, ou, true};
-    if (lettres == accents_plats)
-        return {lettres, ou + QStringLiteral(" (sans accents)"), true};
+        return {lettres, QStringLiteral("Sur l'imprimante (%1) : %2").arg(ou, lettres), true, false, &n};
     QString quoi;
     for (const qint16 autre : {qint16(0), qint16(2)})
-        if (quoi.isEmpty() && lettres_avec(table, autre, false) == accents_justes)
+        if (quoi.isEmpty() && lettres_sur(t.page, autre) == accents_justes)
             quoi = QStringLiteral("choisissez « %1 »").arg(nom_mode(autre));
     if (quoi.isEmpty())
         quoi = QStringLiteral("aucun mode n'y donne les accents ; choisissez « %1 » ou faites l'essai des accents").arg(nom_mode(1));
-    return {lettres, QStringLiteral("Le mode %1 imprimera %2 avec %3 : %4").arg(mode).arg(lettres, avec_table(table), quoi), false};
+    return {lettres,
+            QStringLiteral("Attention : le mode %1 imprimera %2 au lieu de %3 (%4) : %5")
+                .arg(mode)
+                .arg(entre_guillemets(lettres), entre_guillemets(accents_justes), ou, quoi),
+            false, false, &n};
 }
 
-prevision_accents prevoit_accents(const fenetre_ticket &f)
+} // namespace
+
+prevision_accents prevoit_accents(const QByteArray &initialisations, qint16 mode, bool usb, const numerotation *n)
 {
-    return prevoit_accents(octets_initialisations(f), mode_de(f.texte_accents), f.usb);
+    if (usb)
+        return {accents_plats, QStringLiteral("Sur l'imprimante USB : %1 (toujours sans accents)").arg(accents_plats), true, false, nullptr};
+    // Plain letters print the same in every table.
+    if (mode == 1)
+        return {accents_plats, QStringLiteral("Sur l'imprimante : %1 (sans accents, quelle que soit la table)").arg(accents_plats), true,
+                false, nullptr};
+    if (n)
+        return verdict(initialisations, mode, *n, true);
+    // Unknown maker: the makers' verdicts, one when they agree, who prints what when they do not.
+    const std::span<const numerotation> toutes = numerotations();
+    const std::span<const numerotation> fabricants = toutes.first(toutes.size() - 1);
+    std::vector<std::pair<QString, QStringList>> groupes; // letters (and why), makers
+    for (const numerotation &f : fabricants) {
+        const prevision_accents v = verdict(initialisations, mode, f, false);
+        const table_en_vigueur t = table_pour(initialisations, f);
+        QString dit = v.lettres.isEmpty() ? QStringLiteral("table inconnue ici") : entre_guillemets(v.lettres);
+        if (t.ignoree)
+            dit += QStringLiteral(" (pas de table %1)").arg(*t.ignoree);
+        auto it = std::find_if(groupes.begin(), groupes.end(), [&](const auto &g) { return g.first == dit; });
+        if (it == groupes.end())
+            groupes.push_back({dit, {QString::fromUtf8(f.nom)}});
+        else
+            it->second << QString::fromUtf8(f.nom);
+    }
+    if (groupes.size() == 1) {
+        prevision_accents v = verdict(initialisations, mode, fabricants.front(), false);
+        v.selon = nullptr;
+        return v;
+    }
+    QStringList qui;
+    for (const auto &[dit, noms] : groupes)
+        qui << QStringLiteral("%1 : %2").arg(noms.join(QStringLiteral(", ")), dit);
+    return {{},
+            QStringLiteral("Prudence : imprimante inconnue et les fabricants diffèrent — %1 ; « Essai des accents » dira laquelle est juste.")
+                .arg(qui.join(QStringLiteral(" ; "))),
+            true, true, nullptr};
+}
+
+prevision_accents prevoit_accents(const fenetre_ticket &f, const numerotation *n)
+{
+    return prevoit_accents(octets_initialisations(f), mode_de(f.texte_accents), f.usb, n);
 }
 
 QString avertissement_numerotation()
@@ -192,10 +348,14 @@ QString avertissement_numerotation()
                           "autrement : seul le papier le dit, par « Essai des accents ».");
 }
 
-std::vector<ligne_essai> lignes_essai_accents()
+std::vector<ligne_essai> lignes_essai_accents(const QByteArray &initialisations, qint16 mode)
 {
+    std::vector<paire> paires(paires_essai.begin(), paires_essai.end());
+    const std::optional<int> reglee = table_selectionnee(initialisations);
+    if (reglee && std::none_of(paires.begin(), paires.end(), [&](const paire &p) { return p.table == reglee; }))
+        paires.push_back({reglee, mode == 2 ? qint16(2) : qint16(0)});
     std::vector<ligne_essai> lignes;
-    for (const paire &p : paires_essai) {
+    for (const paire &p : paires) {
         const int numero = int(lignes.size()) + 1;
         QByteArray texte = vers_cp1252(texte_essai);
         plie_serie(texte, p.mode);
@@ -203,18 +363,35 @@ std::vector<ligne_essai> lignes_essai_accents()
         if (p.table)
             octets += esc_t(*p.table);
         octets += QByteArray::number(numero) + " : " + texte + "\n";
-        const QString table = p.table ? QStringLiteral("ESC t %1 (%2)").arg(*p.table).arg(QString::fromLatin1(table_numero(*p.table)->nom))
-                                      : QStringLiteral("la table de l'imprimante");
+        const table_codes *page = p.table ? table_numero(*p.table) : nullptr;
+        const QString table = !p.table ? QStringLiteral("la table de l'imprimante")
+                              : page   ? QStringLiteral("ESC t %1 (%2)").arg(*p.table).arg(QString::fromLatin1(page->nom))
+                                       : QStringLiteral("ESC t %1 (celle des réglages)").arg(*p.table);
         lignes.push_back({numero, p.table, p.mode, octets,
                           QStringLiteral("%1 : %2, « %3 »").arg(numero).arg(table, nom_mode(p.mode))});
     }
     return lignes;
 }
 
+std::vector<ligne_essai> lignes_essai_accents(const fenetre_ticket &f)
+{
+    return lignes_essai_accents(octets_initialisations(f), mode_de(f.texte_accents));
+}
+
+QString lecture_juste_essai()
+{
+    return texte_essai;
+}
+
+int lignes_essai_au_plus()
+{
+    return int(paires_essai.size()) + 1;
+}
+
 QByteArray ticket_essai_accents(const fenetre_ticket &f)
 {
     QByteArray octets = esc_arobase + "Essai des accents\n";
-    for (const ligne_essai &l : lignes_essai_accents())
+    for (const ligne_essai &l : lignes_essai_accents(f))
         octets += l.octets;
     octets += "Quelle ligne s'imprime juste ?\n";
     int avances = 0;
@@ -238,7 +415,7 @@ QByteArray ticket_essai_accents(const fenetre_ticket &f)
 
 bool applique_ligne_juste(reglages_imprimante &r, int numero, QString *raison)
 {
-    const std::vector<ligne_essai> lignes = lignes_essai_accents();
+    const std::vector<ligne_essai> lignes = lignes_essai_accents(contenu_ticket(r));
     if (numero < 1 || numero > int(lignes.size())) {
         if (raison)
             *raison = QStringLiteral("Il n'y a pas de ligne %1 : les lignes vont de 1 à %2.").arg(numero).arg(lignes.size());

@@ -1,6 +1,7 @@
 // The accent line beside the preview and the accent trial, in the real window: a pseudo-terminal
 // for the printer, the question answered as a user would.
 #include "app/form1.h"
+#include "app/journal.h"
 
 #include "aides/crochets_fenetre.h"
 #include "aides/dossier_temporaire.h"
@@ -22,26 +23,52 @@ class tst_essai_accents : public QObject
 private slots:
     void cleanup() { ferme_tout(); }
 
-    // The line follows the list and the initialisation boxes, red when the letters will be wrong.
+    // The line follows the list and the initialisation boxes, by the numbering of the preset
+    // applied; red only when the letters will be wrong; its name carries it for screen readers.
     void la_ligne_suit_les_cases()
     {
         dossier_temporaire d;
         d.ecrit_param({});
         Form1 f;
         f.Form_Load();
-        f.Command5_Click(); // METAPACE: ESC t 16 with mode 2
-        QCOMPARE(f.ligne_accents->text(), QString("Le mode 2 imprimera ‚ Š ˆ … ‡ avec la table 16 : choisissez « 0 - Accents normaux »"));
-        QCOMPARE(f.ligne_accents->palette().color(QPalette::WindowText), QColor(200, 0, 0));
-        QCOMPARE(f.ligne_accents->accessibleName(), QString("Accents sur l'imprimante"));
-        QVERIFY(f.ligne_accents->accessibleDescription().startsWith(f.ligne_accents->text()));
-        QVERIFY(f.ligne_accents->accessibleDescription().contains("un fabricant peut les numéroter autrement"));
+        const QColor rouge(200, 0, 0);
+        f.Command5_Click(); // METAPACE: ESC t 16, which a T-1 lacks, with mode 2
+        QCOMPARE(f.ligne_accents->text(), QString("Sur l'imprimante (METAPACE T-1, pas de table 16 : la sienne reste, PC437) : é è ê à ç"));
+        QVERIFY(f.ligne_accents->palette().color(QPalette::WindowText) != rouge);
+        QCOMPARE(f.ligne_accents->accessibleName(), "Accents sur l'imprimante : " + f.ligne_accents->text());
+        QVERIFY(f.ligne_accents->accessibleDescription().startsWith("Numérotation des tables : METAPACE T-1 (escpos-printer-db, profil T-1"));
         f.Text8[2]->setText("002");
-        QCOMPARE(f.ligne_accents->text(), QString("Sur l'imprimante (table 2, PC850) : é è ê à ç"));
-        QVERIFY(f.ligne_accents->palette().color(QPalette::WindowText) != QColor(200, 0, 0));
+        QCOMPARE(f.ligne_accents->text(), QString("Sur l'imprimante (METAPACE T-1, table 2, PC850) : é è ê à ç"));
         f.Combo1->setCurrentIndex(0);
-        QVERIFY(f.ligne_accents->text().startsWith("Le mode 0 imprimera "));
+        QVERIFY(f.ligne_accents->text().startsWith("Attention : le mode 0 imprimera « "));
+        QCOMPARE(f.ligne_accents->palette().color(QPalette::WindowText), rouge);
+        QCOMPARE(f.ligne_accents->accessibleName(), "Accents sur l'imprimante : " + f.ligne_accents->text());
         f.Command3_Click(); // EPSON keeps the list: mode 0 with ESC t 16
-        QCOMPARE(f.ligne_accents->text(), QString("Sur l'imprimante (table 16, Windows-1252) : é è ê à ç"));
+        QCOMPARE(f.ligne_accents->text(), QString("Sur l'imprimante (EPSON TM, table 16, Windows-1252) : é è ê à ç"));
+        f.Combo1->setCurrentIndex(2);
+        QCOMPARE(f.ligne_accents->text(), QString("Attention : le mode 2 imprimera « ‚ Š ˆ … ‡ » au lieu de « é è ê à ç » (EPSON TM, table 16, "
+                                                  "Windows-1252) : choisissez « 0 - Accents normaux »"));
+        QCOMPARE(f.ligne_accents->palette().color(QPalette::WindowText), rouge);
+        f.Command1_Click(); // CITIZEN: ESC t 9, Windows-1252 on a CT-S
+        f.Combo1->setCurrentIndex(0);
+        QCOMPARE(f.ligne_accents->text(), QString("Sur l'imprimante (CITIZEN CT-S, table 9, Windows-1252) : é è ê à ç"));
+    }
+
+    // The italic boxes say that ESC - n underlines, beside what a refused value says.
+    void italique_qui_souligne()
+    {
+        dossier_temporaire d;
+        d.ecrit_param({});
+        Form1 f;
+        f.Form_Load();
+        const QString souligne = "ESC - n (027 045 n) souligne sur les imprimantes ESC/POS : la ligne « Texte en Italique » y sort soulignée.";
+        for (const int k : {30, 35, 40, 45})
+            QCOMPARE(f.Text8[k]->toolTip(), souligne);
+        QCOMPARE(f.Text8[10]->toolTip(), QString()); // bold is bold
+        f.Text8[31]->setText("300");
+        QCOMPARE(f.Text8[31]->toolTip(), "300 n'est pas entre 0 et 255 : l'impression le refusera.\n" + souligne);
+        f.Text8[31]->setText("045");
+        QCOMPARE(f.Text8[31]->toolTip(), souligne);
     }
 
     // One trial ticket, the question, and the answer set in the boxes only.
@@ -68,13 +95,16 @@ private slots:
         QCOMPARE(r.defauts(), QStringList());
         QCOMPARE(r.restantes(), 0);
         QCOMPARE(imprimante.lis(), attendu);
-        QCOMPARE(question.value(0), QString("Quelle ligne s'imprime juste ?"));
+        QCOMPARE(question.value(0), QString("Quelle ligne s'imprime juste ? Elle se lit :\n« N : é è ê à ç ô ù û î ï â ë ü € »"));
         QCOMPARE(question.value(5), QString("5 : ESC t 16 (Windows-1252), « 0 - Accents normaux »"));
         QCOMPARE(question.last(), QString("aucune"));
         QCOMPARE(f.Combo1->currentText(), QString("0 - Accents normaux"));
         QCOMPARE(f.Text8[2]->text(), QString("016"));
-        QCOMPARE(f.ligne_accents->text(), QString("Sur l'imprimante (table 16, Windows-1252) : é è ê à ç"));
+        // The paper said so: no numbering contradicts it, whatever the preset's maker lacks.
+        QCOMPARE(f.ligne_accents->text(), QString("Sur l'imprimante (ligne 5 de l'essai, vue juste sur le papier) : é è ê à ç"));
         QVERIFY2(f.texte_etat().startsWith("Ligne 5 retenue"), qPrintable(f.texte_etat()));
+        QVERIFY2(fin_journal(1).value(0).endsWith(" ; essai des accents ; ligne 5 ; vue juste ; 5 : ESC t 16 (Windows-1252), « 0 - Accents normaux »"),
+                 qPrintable(fin_journal(2).join("\n")));
         QCOMPARE(d.lit_param(), fichier);
         QCOMPARE(crochets.messages, QStringList());
     }

@@ -334,6 +334,7 @@ private slots:
         QCOMPARE(r.premiere_ligne, QString("Essai des accents envoyé sur Com 3 (%1, 9600 bauds, 8N1).").arg(pty.esclave()));
         QCOMPARE(pty.lis(), ticket_essai_accents(contenu_ticket(epson)));
         QVERIFY2(r.sortie.startsWith("Essai des accents : quelle ligne s'imprime juste ? Dites-le par --ligne-juste N.\n"
+                                     "Une ligne juste se lit « N : é è ê à ç ô ù û î ï â ë ü € ».\n"
                                      "1 : la table de l'imprimante, « 0 - Accents normaux »\n"
                                      "2 : la table de l'imprimante, « 2 - Jeux Internationaux »\n"
                                      "3 : ESC t 0 (PC437), « 2 - Jeux Internationaux »\n"),
@@ -343,7 +344,7 @@ private slots:
         const resultat juste = lance({"--modele", "metapace", "--ligne-juste", "3", "--valider"}, d.chemin("."));
         QCOMPARE(juste.code, 0);
         QVERIFY2(juste.sortie.startsWith("Ligne 3 de l'essai : ESC t 0 (PC437), « 2 - Jeux Internationaux » ; "
-                                         "Sur l'imprimante (table 0, PC437) : é è ê à ç\n"),
+                                         "Sur l'imprimante (ligne 3 de l'essai, vue juste sur le papier) : é è ê à ç\n"),
                  qPrintable(juste.sortie));
         QCOMPARE(enregistrement(d.lit_param(), 97), QByteArray("027116000         ##"));
         QCOMPARE(enregistrement(d.lit_param(), 84), r20("2"));
@@ -351,6 +352,31 @@ private slots:
         QVERIFY2(affiche.sortie.contains("Accents : 2 - Jeux Internationaux\n"
                                          "Prévision des accents : Sur l'imprimante (table 0, PC437) : é è ê à ç\n"),
                  qPrintable(affiche.sortie));
+    }
+
+    // The prediction by the maker the preset names: METAPACE (no table 16 on a T-1) and CITIZEN
+    // (table 9) print the accents right; EPSON's table 16 in mode 2 does not.
+    void prevision_par_modele_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("prevision");
+        QTest::newRow("metapace") << QStringList{"--modele", "metapace"}
+                                  << "Sur l'imprimante (METAPACE T-1, pas de table 16 : la sienne reste, PC437) : é è ê à ç";
+        QTest::newRow("citizen-serie") << QStringList{"--modele", "citizen-serie", "--accents", "0"}
+                                       << "Sur l'imprimante (CITIZEN CT-S, table 9, Windows-1252) : é è ê à ç";
+        QTest::newRow("epson, mode 2") << QStringList{"--modele", "epson", "--accents", "2"}
+                                       << "Attention : le mode 2 imprimera « ‚ Š ˆ … ‡ » au lieu de « é è ê à ç » (EPSON TM, table 16, "
+                                          "Windows-1252) : choisissez « 0 - Accents normaux »";
+    }
+    void prevision_par_modele()
+    {
+        QFETCH(QStringList, arguments);
+        dossier_temporaire d;
+        d.ecrit_param({});
+        const resultat r = lance(arguments + QStringList{"--afficher"}, d.chemin("."));
+        QCOMPARE(r.code, 0);
+        QFETCH(QString, prevision);
+        QVERIFY2(r.sortie.contains("\nPrévision des accents : " + prevision + "\n"), qPrintable(r.sortie));
     }
 
     // SIGTERM during a print that the printer does not take: the print stops at its next wait, the
