@@ -606,6 +606,7 @@ private slots:
         QCOMPARE(p.code, 0);
         QVERIFY2(p.sortie.startsWith(QString("Imprimante trouvée sur Com 1 (%1) à 19200 bauds : EPSON TM-T88V, prête, capteur du tiroir (broche 3) : niveau bas.\n"
                                              "Modèle conseillé : « Imprimante Standard Compatible EPSON » (--modele auto ou --modele epson).\n"
+                                             "Tables de caractères : numérotation EPSON TM, pour la prévision des accents.\n"
                                              "Réglages modifiés : enregistrements ")
                                          .arg(imprimante.esclave())),
                  qPrintable(p.sortie));
