@@ -46,12 +46,12 @@ int main(int argc, char *argv[])
     menu->hide();
     fenetre.Command5_Click();
     fenetre.grab().save(sortie.filePath(QStringLiteral("form1_metapace.png")));
-    // The preview and what the printer will make of its accents: wrong for METAPACE's pair, then
-    // right for EPSON's.
+    // The preview and what the printer will make of its accents, by its maker's numbering: right
+    // for METAPACE's pair (a T-1 has no table 16), wrong for EPSON's table 16 in mode 2.
     const QRect apercu = fenetre.Label1.at(0)->geometry().united(fenetre.Combo1->geometry()).adjusted(-10, -10, 10, 10);
     fenetre.grab(apercu).save(sortie.filePath(QStringLiteral("accents_metapace.png")));
     fenetre.Command3_Click();
-    fenetre.Combo1->setCurrentIndex(0);
+    fenetre.Combo1->setCurrentIndex(2);
     fenetre.grab(apercu).save(sortie.filePath(QStringLiteral("accents_epson.png")));
     fenetre.Command5_Click();
     // The status line's link, reached by Tab: framed.

@@ -744,6 +744,7 @@ bool Form1::recherche_imprimante()
         m_session.retient_trouvee(b, r);
         montre(r);
         actualise_ports();
+        actualise_accents(); // by the numbering of the maker found
     }
     if (b.trouvee && b.preset >= 0)
         etat(b.texte, b.erreur, action_remplir(b.preset), [this] { remplit_pour_trouvee(); });
@@ -779,6 +780,8 @@ void Form1::applique_preset(int colonne)
     ::applique_preset(r, colonne);
     m_session.preset_applique = colonne;
     montre(r);
+    // Another maker's numbering, even when the boxes stay the same.
+    actualise_accents();
 }
 
 // The presets keep their values; when one takes the speed away from the one a printer answered at,
@@ -809,6 +812,7 @@ void Form1::remplit_pour_trouvee()
     const QString dit = m_session.remplit_pour_trouvee(r);
     montre(r);
     actualise_ports();
+    actualise_accents();
     etat(dit);
 }
 
@@ -1027,9 +1031,11 @@ void Form1::actualise_accents()
     // A label without focus is heard by its name: the prediction goes there, so that each change
     // is spoken, its warning word first.
     ligne_accents->setAccessibleName(QStringLiteral("Accents sur l'imprimante : ") + p.texte);
-    ligne_accents->setAccessibleDescription(p.selon ? QStringLiteral("Numérotation des tables : %1 (%2).")
-                                                          .arg(QString::fromUtf8(p.selon->nom), QString::fromUtf8(p.selon->source))
-                                                    : avertissement_numerotation());
+    const QString selon = p.selon ? QStringLiteral("Numérotation des tables : %1 (%2).")
+                                        .arg(QString::fromUtf8(p.selon->nom), QString::fromUtf8(p.selon->source))
+                                  : avertissement_numerotation();
+    ligne_accents->setAccessibleDescription(selon);
+    ligne_accents->setToolTip(p.texte + u'\n' + selon);
 }
 
 void Form1::bouton_essai_accents_Click()

@@ -332,7 +332,7 @@ prevision_accents prevoit_accents(const QByteArray &initialisations, qint16 mode
     for (const auto &[dit, noms] : groupes)
         qui << QStringLiteral("%1 : %2").arg(noms.join(QStringLiteral(", ")), dit);
     return {{},
-            QStringLiteral("Prudence : imprimante inconnue et les fabricants diffèrent — %1 ; « Essai des accents » dira laquelle est juste.")
+            QStringLiteral("Prudence, selon le fabricant — %1. L'essai des accents tranchera.")
                 .arg(qui.join(QStringLiteral(" ; "))),
             true, true, nullptr};
 }
@@ -344,8 +344,8 @@ prevision_accents prevoit_accents(const fenetre_ticket &f, const numerotation *n
 
 QString avertissement_numerotation()
 {
-    return QStringLiteral("Tables numérotées comme le fait la norme ESC/POS (ESC t n) ; un fabricant peut les numéroter "
-                          "autrement : seul le papier le dit, par « Essai des accents ».");
+    return QStringLiteral("Fabricant inconnu : chacun numérote ses tables (ESC t n) à sa façon ; la recherche ou un modèle le "
+                          "nomme, et seul le papier tranche, par « Essai des accents ».");
 }
 
 std::vector<ligne_essai> lignes_essai_accents(const QByteArray &initialisations, qint16 mode)

@@ -138,13 +138,13 @@ private slots:
         // Unknown maker.
         QTest::newRow("inconnu, table 16, mode 2")
             << "" << t16 << 2 << false
-            << "Prudence : imprimante inconnue et les fabricants diffèrent — EPSON TM, CITIZEN CT-S : « ‚ Š ˆ … ‡ » ; "
-               "METAPACE T-1 : « é è ê à ç » (pas de table 16) ; « Essai des accents » dira laquelle est juste."
+            << "Prudence, selon le fabricant — EPSON TM, CITIZEN CT-S : « ‚ Š ˆ … ‡ » ; "
+               "METAPACE T-1 : « é è ê à ç » (pas de table 16). L'essai des accents tranchera."
             << true << true;
         QTest::newRow("inconnu, table 9, mode 0")
             << "" << t9 << 0 << false
-            << "Prudence : imprimante inconnue et les fabricants diffèrent — EPSON TM, METAPACE T-1 : « Θ Φ Ω α τ » (pas de table 9) ; "
-               "CITIZEN CT-S : « é è ê à ç » ; « Essai des accents » dira laquelle est juste."
+            << "Prudence, selon le fabricant — EPSON TM, METAPACE T-1 : « Θ Φ Ω α τ » (pas de table 9) ; "
+               "CITIZEN CT-S : « é è ê à ç ». L'essai des accents tranchera."
             << true << true;
         QTest::newRow("inconnu, d'accord : sa table, mode 2") << "" << esc_arobase << 2 << false
                                                               << "Sur l'imprimante (sa propre table, PC437) : é è ê à ç" << true << false;
