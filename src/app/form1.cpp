@@ -735,7 +735,7 @@ bool Form1::recherche_imprimante()
                                    arret_demande);
     });
     if (!raison.isEmpty())
-        b = bilan_recherche{false, 0, 0, false, QStringLiteral("Recherche interrompue : %1").arg(raison), true, -1};
+        b = bilan_recherche{false, 0, 0, false, QStringLiteral("Recherche interrompue : %1").arg(raison), true, -1, {}};
     bouton_recherche->setText(QStringLiteral("&Rechercher l'imprimante"));
     const auto fin = qScopeGuard([this] { m_travaux.finit(); });
     note_recherche(b.texte, b.trouvee);

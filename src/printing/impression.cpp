@@ -4,6 +4,7 @@
 #include "printing/ges_usb.h"
 #include "printing/mscomm.h"
 #include "printing/piege.h"
+#include "printing/plan.h"
 #include "printing/pliage.h"
 #include "printing/ports.h"
 
@@ -16,62 +17,12 @@
 
 namespace {
 
-// The feed lines, then the cut command when asked: the same on both ways to the printer.
-template <typename Envoi>
-void fin_de_ticket(const fenetre_ticket &f, Envoi &&envoie)
-{
-    const int avances = essaie([&] { return nombre_avances(f.avance); });
-    for (int k = 1; k <= avances; ++k) {
-        envoie(ligne_avance);
-        // "Fin" ends the print here.
-        verifie_arret();
-    }
-    if (f.coupe) {
-        int numero = 0;
-        for (const QString &champ : f.champs_coupe) {
-            const QByteArray octet = essaie([&] { return octet_coupe(champ, QStringLiteral("Text2(%1)").arg(5 + numero)); });
-            ++numero;
-            if (!octet.isEmpty())
-                envoie(octet);
-        }
-        envoie(ligne_avance);
-    }
-}
-
-struct styles
-{
-    QByteArray gras_on, gras_off, italique_on, italique_off;
-};
-
-styles codes_styles(const fenetre_ticket &f)
-{
-    return {essaie([&] { return sequence_codes(f.gras_on, QStringLiteral("Text8"), 10); }),
-            essaie([&] { return sequence_codes(f.gras_off, QStringLiteral("Text8"), 20); }),
-            essaie([&] { return sequence_codes(f.italique_on, QStringLiteral("Text8"), 30); }),
-            essaie([&] { return sequence_codes(f.italique_off, QStringLiteral("Text8"), 40); })};
-}
-
-// The three initialisation sequences, each sent as soon as it is read, with the boxes it comes from.
-template <typename Envoi>
-void initialisations(const fenetre_ticket &f, Envoi &&envoie)
-{
-    const std::tuple<const QStringList &, const char *, int> sequences[] = {
-        {f.init_1, "Text2", 0}, {f.init_2, "Text8", 0}, {f.init_3, "Text9", 0}};
-    for (const auto &[champs, tableau, premier] : sequences)
-        envoie(essaie([&] { return sequence_codes(champs, QString::fromLatin1(tableau), premier); }));
-}
-
 bilan_impression abandonnee(const abandon_impression &a, qint64 octets)
 {
     if (a.raison.isEmpty()) // the program is ending: nobody to tell
         return {false, QStringLiteral("impression arrêtée : le programme se termine."), octets, genre_echec::arret, {}};
     boite_message(QStringLiteral("Impression abandonnée après trois essais.\n\n") + a.raison);
     return {false, a.raison, octets, a.genre, {}};
-}
-
-QByteArray ligne(const fenetre_ticket &f, int indice)
-{
-    return vers_cp1252(f.lignes.value(indice));
 }
 
 // The ticket's port, opened with the ticket's line settings.
@@ -101,37 +52,25 @@ void ferme_port(poste_impression &poste, QString &etat)
     essaie([&] { port.PortOpen(false); });
 }
 
-void ticket_serie(const fenetre_ticket &f, poste_impression &poste, qint64 &pris, QString &etat)
+// A step that cannot be built fails under the trap, where the ticket stands, as the Part has it.
+void refuse_sous_le_piege(const QString &refus, genre_echec genre)
 {
-    port_serie &port = poste.MSComm1;
-    const auto tel_quel = [&](const QByteArray &octets) {
-        essaie([&] { port.Output(octets); });
-        pris += octets.size();
-    };
-    const auto plie = [&](const QByteArray &octets) {
-        essaie([&] {
-            QByteArray donusb = octets;
-            envoi_serie(donusb, poste);
-            pris += donusb.size();
-        });
-    };
+    essaie([&] { throw echec(refus, genre); });
+}
 
+void ticket_serie(const plan_impression &plan, const fenetre_ticket &f, poste_impression &poste, qint64 &pris, QString &etat)
+{
     ouvre_port(f, poste);
-
-    // Each sequence goes to the port even when empty.
-    initialisations(f, tel_quel);
-
-    const QByteArray m = essaie([&] { return marge(f.marge); });
-    plie(m + ligne_tirets + fin_ligne);
-    tel_quel(m + ligne(f, 0) + fin_ligne);
-    tel_quel(m + ligne(f, 1) + fin_ligne);
-    const styles s = codes_styles(f);
-    plie(m + s.gras_on + ligne(f, 2) + s.gras_off + fin_ligne);
-    plie(m + s.italique_on + ligne(f, 3) + s.italique_off + fin_ligne);
-    plie(m + ligne(f, 4) + fin_ligne);
-    plie(m + ligne_tirets + fin_ligne);
-
-    fin_de_ticket(f, tel_quel);
+    for (const etape_plan &e : plan.etapes) {
+        if (!e.refus.isEmpty())
+            refuse_sous_le_piege(e.refus, e.genre);
+        const QByteArray octets = plan.octets(e);
+        essaie([&] { poste.MSComm1.Output(octets); });
+        pris += octets.size();
+        // "Fin" ends the print between two feed lines.
+        if (e.avance)
+            verifie_arret();
+    }
     ferme_port(poste, etat);
 }
 
@@ -146,12 +85,15 @@ void envoi_serie(QByteArray &donusb, poste_impression &poste)
 bilan_impression imprime_ticket(const fenetre_ticket &f, poste_impression &poste)
 {
     qint64 pris = 0;
+    const plan_impression plan = plan_ticket(f);
     try {
-        poste.mode_accents = essaie([&] { return arrondi_16(nombre_en_tete(f.texte_accents)); });
+        if (!plan.refus_mode.isEmpty())
+            refuse_sous_le_piege(plan.refus_mode, genre_echec::hors_bornes);
+        poste.mode_accents = plan.mode_accents;
         if (f.usb)
-            return test_usb(f);
+            return test_usb(plan);
         QString etat;
-        ticket_serie(f, poste, pris, etat);
+        ticket_serie(plan, f, poste, pris, etat);
         return {true, {}, pris, genre_echec::autre, etat};
     } catch (const abandon_impression &a) {
         return abandonnee(a, std::max<qint64>(0, pris - poste.MSComm1.abandonne()));
@@ -257,32 +199,26 @@ struct refus_usb
 
 } // namespace
 
-bilan_impression test_usb(const fenetre_ticket &f)
+bilan_impression test_usb(const plan_impression &plan)
 {
     // Only the first absent printer of a ticket says why and what to do.
     int absences = 0;
     qint64 pris = 0;
-    const auto imprime = [&](const QByteArray &octets) {
-        verifie_arret();
-        essaie([&] {
-            QByteArray texte = octets;
-            const envoi_usb envoi = imprime_usb(texte, absences == 0);
-            pris += envoi.pris;
-            if (envoi.quoi == envoi_usb::absente)
-                ++absences;
-            else if (envoi.quoi == envoi_usb::refuse)
-                throw refus_usb{envoi.raison};
-        });
-    };
     try {
-        initialisations(f, imprime);
-        imprime(ligne(f, 0) + fin_ligne);
-        imprime(ligne(f, 1) + fin_ligne);
-        const styles s = codes_styles(f);
-        imprime(s.gras_on + ligne(f, 2) + s.gras_off + fin_ligne);
-        imprime(s.italique_on + ligne(f, 3) + s.italique_off + fin_ligne);
-        imprime(ligne(f, 4) + fin_ligne);
-        fin_de_ticket(f, imprime);
+        for (const etape_plan &e : plan.etapes) {
+            verifie_arret();
+            if (!e.refus.isEmpty())
+                refuse_sous_le_piege(e.refus, e.genre);
+            essaie([&] {
+                QByteArray texte = e.octets;
+                const envoi_usb envoi = imprime_usb(texte, absences == 0);
+                pris += envoi.pris;
+                if (envoi.quoi == envoi_usb::absente)
+                    ++absences;
+                else if (envoi.quoi == envoi_usb::refuse)
+                    throw refus_usb{envoi.raison};
+            });
+        }
     } catch (const abandon_impression &a) {
         // The printer is only ever open inside one write: nothing to close.
         return abandonnee(a, pris);
@@ -292,4 +228,16 @@ bilan_impression test_usb(const fenetre_ticket &f)
     if (absences > 0)
         return {false, QStringLiteral("%1 textes sur l'imprimante USB absente.").arg(absences), pris, genre_echec::usb_absente, {}};
     return {true, {}, pris, genre_echec::autre, {}};
+}
+
+bilan_impression test_usb(const fenetre_ticket &f)
+{
+    const plan_impression plan = plan_ticket(f);
+    if (!plan.refus_mode.isEmpty())
+        try {
+            refuse_sous_le_piege(plan.refus_mode, genre_echec::hors_bornes);
+        } catch (const abandon_impression &a) {
+            return abandonnee(a, 0);
+        }
+    return test_usb(plan);
 }

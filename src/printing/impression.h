@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commun/echec.h"
+#include "printing/plan.h"
 #include "printing/ticket.h"
 
 #include <QString>
@@ -53,3 +54,5 @@ void envoi_serie(QByteArray &donusb, poste_impression &poste);
 // The USB form of the ticket: no margin, no dashed lines, each text with its own open, write
 // and close of the printer. Under a trap of its own.
 bilan_impression test_usb(const fenetre_ticket &f);
+// The same, walking a plan already made.
+bilan_impression test_usb(const plan_impression &plan);
