@@ -1,5 +1,6 @@
 #include "app/form1.h"
 #include "app/etat.h"
+#include "app/apercu_fenetre.h"
 #include "app/journal.h"
 #include "app/mots.h"
 #include "app/rapport.h"
@@ -359,6 +360,7 @@ void Form1::cree_controles()
         menu_assistance->addAction(QStringLiteral("Ouvrir le tiroir (broche %1)").arg(broche), this, [this, broche] { ouvre_tiroir_Click(broche); });
     menu_assistance->addSeparator();
     menu_assistance->addAction(QStringLiteral("Rapport pour l'assistance…"), this, &Form1::rapport_Click);
+    menu_assistance->addAction(QStringLiteral("Aperçu du ticket…"), this, &Form1::apercu_Click);
     bouton_assistance->setMenu(menu_assistance);
     ligne_accents = etiquette(this, "ligne_accents", QString(), 12750, 4260, 2145, 1170);
     ligne_accents->setAccessibleName(QStringLiteral("Accents sur l'imprimante"));
@@ -441,6 +443,13 @@ void Form1::cree_controles()
             });
         }
     }
+
+    // The preview, when open, follows every box.
+    for (const auto &[nom, boite] : m_boites)
+        connect(boite, &QLineEdit::textChanged, this, &Form1::actualise_apercu);
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &Form1::actualise_apercu);
+    for (QCheckBox *c : {Check1, Check2})
+        connect(c, &QCheckBox::toggled, this, &Form1::actualise_apercu);
 
     // The accent line follows the list, the USB box and the initialisation boxes.
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form1::actualise_accents);
@@ -782,6 +791,7 @@ void Form1::applique_preset(int colonne)
     montre(r);
     // Another maker's numbering, even when the boxes stay the same.
     actualise_accents();
+    actualise_apercu();
 }
 
 // The presets keep their values; when one takes the speed away from the one a printer answered at,
@@ -1098,6 +1108,23 @@ void Form1::ouvre_tiroir_Click(int broche)
         etat(QStringLiteral("%1 (%2).").arg(phrase_tiroir(broche, bilan.capteur_avant, bilan.capteur_apres), ou),
              bilan.capteur_avant && bilan.capteur_avant == bilan.capteur_apres);
     note_envoi(QStringLiteral("tiroir (broche %1)").arg(broche), ou, bilan, texte_etat());
+}
+
+void Form1::apercu_Click()
+{
+    if (!m_apercu)
+        m_apercu = new apercu_fenetre(
+            this, [this] { return contenu_ticket(); }, [this] { return m_session.numerotation_connue(reglages()); });
+    m_apercu->actualise();
+    m_apercu->show();
+    m_apercu->raise();
+    m_apercu->activateWindow();
+}
+
+void Form1::actualise_apercu()
+{
+    if (m_apercu && m_apercu->isVisible())
+        m_apercu->actualise();
 }
 
 void Form1::rapport_Click()

@@ -111,8 +111,11 @@ public slots:
     void bouton_essai_accents_Click();
     void ouvre_tiroir_Click(int broche);
     void rapport_Click();
+    // « Aperçu du ticket… »: the paper as the printer would print the boxes as they are.
+    void apercu_Click();
     // The line beside the preview, from what the window shows now.
     void actualise_accents();
+    void actualise_apercu();
 
 protected:
     void showEvent(QShowEvent *evenement) override;
@@ -137,4 +140,5 @@ private:
     travaux m_travaux;
     QPointer<QWidget> m_avant_etat;
     QMetaObject::Connection m_suivi_focus;
+    QPointer<class apercu_fenetre> m_apercu;
 };

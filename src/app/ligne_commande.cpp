@@ -1,4 +1,5 @@
 #include "app/ligne_commande.h"
+#include "app/apercu_image.h"
 #include "app/journal.h"
 #include "app/mots.h"
 #include "app/rapport.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QDeadlineTimer>
 #include <QScopeGuard>
 #include <QTextStream>
@@ -40,7 +42,7 @@ struct option_cli
     QString aide;
 };
 
-const std::array<option_cli, 26> options = {{
+const std::array<option_cli, 28> options = {{
     {{"h", "help", "aide"}, {}, "Affiche cette aide."},
     {{"v", "version"}, {}, "Affiche la version."},
     {{"afficher"}, {}, "Affiche les réglages de l'imprimante lus dans le fichier, un par ligne."},
@@ -62,6 +64,8 @@ const std::array<option_cli, 26> options = {{
     {{"ligne-juste"}, "N", "La ligne N de l'essai des accents s'imprime juste : règle le mode et la table (avec --valider pour l'enregistrer)."},
     {{"tiroir"}, "2|5", "Ouvre le tiroir-caisse branché sur l'imprimante (impulsion sur la broche 2 ou 5) ; dit si son capteur a changé."},
     {{"rapport"}, {}, "Écrit à la fin le rapport pour l'assistance : système, ports, dernière recherche et dernier envoi, fichier, journal."},
+    {{"apercu"}, "-|FICHIER.png", "Montre le ticket de test tel que l'imprimante le lira, sans rien envoyer : en texte (-) ou en image PNG."},
+    {{"papier"}, "80|58", "Largeur du papier pour l'aperçu, en mm : 80 (48 colonnes, par défaut) ou 58 (32 colonnes)."},
     {{"depuis-menu"}, {}, "Ouvre la fenêtre comme l'entrée du menu : sur le dossier de la caisse retenu, sans créer de fichier ailleurs."},
     {{"a-blanc"}, {}, "Avec --valider ou --imprimante-branchee : dit ce qui changerait dans le fichier, avant et après, sans rien écrire."},
     {{"imprimante-branchee"}, "oui|non", "Réponse à « une imprimante de caisse est-elle branchée ? », enregistrée pour Orvalis."},
@@ -323,6 +327,17 @@ bool sans_fenetre(int argc, char **argv)
     return false;
 }
 
+bool image_demandee(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        const QByteArray valeur = argument.startsWith("--apercu=") ? argument.mid(9) : argument == "--apercu" && i + 1 < argc ? QByteArray(argv[i + 1]) : QByteArray();
+        if (valeur.toLower().endsWith(".png"))
+            return true;
+    }
+    return false;
+}
+
 demande_ligne_commande analyse_ligne_commande(const QStringList &arguments, const QList<QByteArray> &bruts)
 {
     QCommandLineParser p;
@@ -441,6 +456,19 @@ demande_ligne_commande analyse_ligne_commande(const QStringList &arguments, cons
             return refus(QStringLiteral("Tiroir : « %1 » n'est pas la broche 2 ou 5.").arg(valeur("tiroir")));
         d.tiroir = valeur("tiroir").toInt();
     }
+    if (p.isSet("apercu")) {
+        d.apercu = valeur("apercu");
+        if (*d.apercu != u"-" && !d.apercu->endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+            return refus(QStringLiteral("Aperçu : « %1 » n'est ni - (le texte) ni un fichier .png.").arg(*d.apercu));
+        // Where the user stands, not the till's folder the run then works in.
+        if (*d.apercu != u"-")
+            d.apercu = QFileInfo(*d.apercu).absoluteFilePath();
+    }
+    if (p.isSet("papier")) {
+        if (valeur("papier") != u"80" && valeur("papier") != u"58")
+            return refus(QStringLiteral("Papier : « %1 » n'est pas 80 ou 58 (mm).").arg(valeur("papier")));
+        d.papier = valeur("papier").toInt();
+    }
     d.a_blanc = p.isSet("a-blanc");
     if (d.a_blanc && !d.valider && !d.imprimante_branchee)
         return refus(QStringLiteral("--a-blanc va avec --valider ou --imprimante-branchee : il dit ce qu'ils changeraient."));
@@ -448,7 +476,7 @@ demande_ligne_commande analyse_ligne_commande(const QStringList &arguments, cons
         return refus(QStringLiteral("--a-blanc n'écrit rien et n'imprime rien : retirez %1.")
                          .arg(d.imprimer ? "--imprimer" : d.essai_accents ? "--essai-accents" : "--tiroir"));
     const bool action = d.afficher || d.rechercher || d.valider || d.imprimer || d.essai_accents || d.tiroir || d.imprimante_branchee
-                        || d.rapport;
+                        || d.rapport || d.apercu;
     const bool reglage = d.modele || d.modele_auto || d.port || d.usb || d.vitesse || d.parite || d.bits || d.stop || d.accents || d.marge
                          || d.avance || d.coupe || d.ligne_juste;
     if (reglage && !action)
@@ -560,6 +588,26 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
     }
     if (d.afficher)
         affiche(r, session.num_port, session.prevision(r), sortie);
+    if (d.apercu) {
+        // The ticket as the printer would read it; no port is opened.
+        const apercu_envoi a = apercu_de(envoi_apercu::ticket, contenu_ticket(r), session.numerotation_connue(r), d.papier);
+        erreurs << QStringLiteral("Aperçu : %1.\n").arg(a.titre);
+        if (*d.apercu == u"-") {
+            sortie << texte_papier(a.papier);
+        } else {
+            // A picture needs fonts, that is a QGuiApplication, which main gives such a run.
+            if (!QCoreApplication::instance()->inherits("QGuiApplication"))
+                return echoue(QStringLiteral("Aperçu en image impossible ici : pas de moteur d'affichage."));
+            QImageWriter ecrivain(*d.apercu, "png");
+            if (!ecrivain.write(image_papier(a.papier)))
+                return echoue(QStringLiteral("Aperçu non écrit dans %1 : %2.").arg(*d.apercu, ecrivain.errorString()));
+            erreurs << QStringLiteral("Aperçu écrit dans %1.\n").arg(QFileInfo(*d.apercu).absoluteFilePath());
+        }
+        if (!a.refus.isEmpty())
+            erreurs << QStringLiteral("Le ticket s'arrêterait là : %1\n").arg(a.refus);
+        sortie.flush();
+        erreurs.flush();
+    }
     sortie.flush();
     // Only the records that differ are written, so that a second run on a till already set
     // changes nothing and says so. A dry run reads through what the writes before it would leave.

@@ -31,6 +31,8 @@ struct demande_ligne_commande
     std::optional<int> ligne_juste; // the accent trial's line that printed right
     std::optional<int> tiroir; // the drawer kick's pin, 2 or 5
     bool rapport = false;      // the report for support, on stdout, last
+    std::optional<QString> apercu; // the test ticket's preview: "-" as text on stdout, else a PNG file
+    int papier = 80;           // the paper's width for the preview, in mm
     bool a_blanc = false;
     bool depuis_menu = false; // started from the desktop menu: the window, on the remembered folder // say what --valider and the answers would change, write nothing
     std::optional<bool> imprimante_branchee, ticket_a_chaque_vente;
@@ -47,6 +49,8 @@ demande_ligne_commande analyse_ligne_commande(const QStringList &arguments, cons
 // Whether the arguments ask for something other than the window, before any application
 // object exists: such a run needs no display.
 bool sans_fenetre(int argc, char **argv);
+// Whether they ask for a picture (--apercu FICHIER.png): fonts, so a QGuiApplication, even without a display.
+bool image_demandee(int argc, char **argv);
 QString texte_aide();
 // Said when the window is asked for and there is no screen to show it on.
 QString texte_sans_ecran();

@@ -52,8 +52,16 @@ std::optional<int> actions(int argc, char *argv[])
         if (type == QtFatalMsg)
             std::fprintf(stderr, "%s\n", texte.toLocal8Bit().constData());
     });
-    // No window, so no display, no platform plugin and no font.
-    QCoreApplication application(argc, argv);
+    // No window, so no display, no platform plugin and no font; but a picture of the ticket needs
+    // fonts, drawn off screen.
+    std::unique_ptr<QCoreApplication> application;
+    if (image_demandee(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     demarre_coeur();
     QTextStream sortie(stdout), erreurs(stderr);
     const demande_ligne_commande d = analyse_ligne_commande(QCoreApplication::arguments(), arguments_bruts(argc, argv));

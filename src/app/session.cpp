@@ -124,5 +124,10 @@ prevision_accents session_caisse::prevision(const reglages_imprimante &r) const
         return {QStringLiteral("é è ê à ç"),
                 QStringLiteral("Sur l'imprimante (ligne %1 de l'essai, vue juste sur le papier) : é è ê à ç").arg(vue_juste->numero), true,
                 false, nullptr};
-    return prevoit_accents(f, numerotation_pour(m_trouvee.fabricant, preset_applique, r));
+    return prevoit_accents(f, numerotation_connue(r));
+}
+
+const numerotation *session_caisse::numerotation_connue(const reglages_imprimante &r) const
+{
+    return numerotation_pour(m_trouvee.fabricant, preset_applique, r);
 }

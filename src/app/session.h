@@ -74,6 +74,8 @@ public:
     // What r's accent line will print, by the numbering of the printer as far as it is known:
     // the maker the search found, the preset applied, settings a preset explains.
     prevision_accents prevision(const reglages_imprimante &r) const;
+    // The numbering of the printer as far as it is known, nullptr when nothing tells.
+    const numerotation *numerotation_connue(const reglages_imprimante &r) const;
 
 private:
     QString m_sans_fichier;
