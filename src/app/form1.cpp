@@ -359,8 +359,8 @@ void Form1::cree_controles()
     for (const int broche : {2, 5})
         menu_assistance->addAction(QStringLiteral("Ouvrir le tiroir (broche %1)").arg(broche), this, [this, broche] { ouvre_tiroir_Click(broche); });
     menu_assistance->addSeparator();
-    menu_assistance->addAction(QStringLiteral("Rapport pour l'assistance…"), this, &Form1::rapport_Click);
     menu_assistance->addAction(QStringLiteral("Aperçu du ticket…"), this, &Form1::apercu_Click);
+    menu_assistance->addAction(QStringLiteral("Rapport pour l'assistance…"), this, &Form1::rapport_Click);
     bouton_assistance->setMenu(menu_assistance);
     ligne_accents = etiquette(this, "ligne_accents", QString(), 12750, 4260, 2145, 1170);
     ligne_accents->setAccessibleName(QStringLiteral("Accents sur l'imprimante"));

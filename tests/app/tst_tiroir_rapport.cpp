@@ -300,7 +300,7 @@ private slots:
         for (QAction *a : menu->actions())
             if (!a->isSeparator())
                 actions << a->text();
-        QCOMPARE(actions, QStringList({"Ouvrir le tiroir (broche 2)", "Ouvrir le tiroir (broche 5)", "Rapport pour l'assistance…", "Aperçu du ticket…"}));
+        QCOMPARE(actions, QStringList({"Ouvrir le tiroir (broche 2)", "Ouvrir le tiroir (broche 5)", "Aperçu du ticket…", "Rapport pour l'assistance…"}));
         QCOMPARE(f.bouton_assistance->focusPolicy(), Qt::StrongFocus);
         menu->actions().first()->trigger();
         QCOMPARE(f.texte_etat(), QString("Tiroir ouvert (broche 2) (Com 3 (%1, 9600 bauds, 8N1)).").arg(pty.esclave()));
