@@ -1,6 +1,7 @@
 // Draws the windows into PNG files under the offscreen platform, for the README and for review:
 // capture <folder> [sombre]. Run from a folder holding the parameter file to show. With
 // "sombre", the application's palette is a dark desktop's first.
+#include "app/apercu_fenetre.h"
 #include "app/demarrage.h"
 #include "app/form1.h"
 #include "dialogs/bouton_image.h"
@@ -8,12 +9,14 @@
 #include "param/fichier_param.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 
+#include <array>
 #include <memory>
 
 int main(int argc, char *argv[])
@@ -66,6 +69,21 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
     fenetre.grab(fenetre.findChild<QWidget *>(QStringLiteral("Frame4"))->geometry()).save(sortie.filePath(QStringLiteral("code_refuse.png")));
     fenetre.Text2[1]->setText(QStringLiteral("064"));
+
+    // « Aperçu du ticket… » for each preset, the USB one with its box ticked as it is used.
+    const std::array<void (Form1::*)(), 4> modeles = {&Form1::Command1_Click, &Form1::Command2_Click, &Form1::Command3_Click,
+                                                      &Form1::Command5_Click};
+    for (size_t m = 0; m < modeles.size(); ++m) {
+        (fenetre.*modeles[m])();
+        fenetre.Check2->setChecked(m == 1);
+        fenetre.apercu_Click();
+        auto *apercu = fenetre.findChild<apercu_fenetre *>();
+        apercu->adjustSize();
+        QApplication::processEvents();
+        apercu->grab().save(sortie.filePath(QStringLiteral("apercu_%1.png").arg(m + 1)));
+        apercu->close();
+    }
+    fenetre.Check2->setChecked(false);
 
     const std::pair<qint32, const char *> demandes[] = {
         {0, "Parametrage enregistré !"},

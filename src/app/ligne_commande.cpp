@@ -288,9 +288,9 @@ QString texte_aide()
     QString t = QStringLiteral("Utilisation : imprimante_ticket [OPTIONS] [DOSSIER]\n\n"
                                "Réglage et test de l'imprimante de tickets d'Orvalis. Sans action, ouvre la fenêtre sur le\n"
                                "fichier w_cai020.wdo de DOSSIER (le dossier courant sans lui). Avec une action (--rechercher,\n"
-                               "--afficher, --valider, --imprimer, --essai-accents, --tiroir, --imprimante-branchee,\n"
-                               "--rapport), travaille sans fenêtre ni écran : les réglages donnés s'appliquent d'abord, puis\n"
-                               "les actions dans cet ordre.\n\n"
+                               "--afficher, --apercu, --valider, --imprimer, --essai-accents, --tiroir,\n"
+                               "--imprimante-branchee, --rapport), travaille sans fenêtre ni écran : les réglages donnés\n"
+                               "s'appliquent d'abord, puis les actions dans cet ordre.\n\n"
                                "Options :\n");
     for (const option_cli &o : options) {
         if (o.noms.isEmpty())
