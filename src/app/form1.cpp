@@ -916,8 +916,14 @@ void Form1::btc_fin_Click()
         if (question(QStringLiteral("Quitter sans enregistrer ?")))
             fin_programme();
     };
-    if (question(QStringLiteral("Si vous avez modifié le parametrage avez vous pensé à cliquer sur le bouton 'Valider' ?, "
-                                "si vous ne souhaitez pas enregistrer les modification repondez 'Annuler' !"))) {
+    // A signal or the end of the session closes the question under way, and every one after it at
+    // once: nobody answered them, so nothing is written and the program ends as asked.
+    const auto interrompu = [this] { return arret_demande || m_travaux.programme_termine(); };
+    const bool enregistrer = question(QStringLiteral("Si vous avez modifié le parametrage avez vous pensé à cliquer sur le bouton 'Valider' ?, "
+                                                     "si vous ne souhaitez pas enregistrer les modification repondez 'Annuler' !"));
+    if (interrompu())
+        return;
+    if (enregistrer) {
         try {
             sauve_param(QStringLiteral("« Fin »"));
         } catch (const echec &e) {
@@ -929,8 +935,12 @@ void Form1::btc_fin_Click()
     }
     try {
         const bool branchee = question(QStringLiteral("Avez vous connecté une imprimante de caisse sur votre ordinateur ?"));
+        if (interrompu())
+            return;
         // Only asked with a printer; the record says no ticket without one.
         const bool a_chaque_vente = branchee && question(QStringLiteral("Voulez-vous imprimer un ticket à chaque vente ?"));
+        if (interrompu())
+            return;
         m_session.ecrit_reponses(branchee, Check2->isChecked(), a_chaque_vente);
     } catch (const echec &e) {
         boite_message(QStringLiteral("Les réponses n'ont pas pu être enregistrées dans %1 ; le programme reste ouvert.\n\n%2")
