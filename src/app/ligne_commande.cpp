@@ -521,6 +521,15 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
             return echoue(e.texte());
         }
     }
+    // A run that writes reads, plans and writes with no other run writing between: it loads only
+    // once the lock is held, so that its changes land on the other's.
+    std::optional<verrou_param> verrou;
+    if (ecrit)
+        try {
+            verrou.emplace();
+        } catch (const echec &e) {
+            return echoue(e.texte());
+        }
 
     // The same value the window loads, edited as its clicks and entries would.
     session_caisse session;

@@ -56,6 +56,9 @@ QString session_caisse::chemin_fichier()
 void session_caisse::sauve(const reglages_imprimante &r, const QString &comment, const std::function<void()> &respire)
 {
     try {
+        // Never in the middle of another run's save; a run holding it long (a print) makes this
+        // one fail with its reason rather than freeze the window.
+        const verrou_param verrou(5000);
         sauve_reglages(r, num_port, respire);
     } catch (const echec &e) {
         note_sauvegarde(chemin_fichier(), QStringLiteral("échec"), e.texte());
@@ -78,6 +81,7 @@ QString session_caisse::dit_sauvegarde(const reglages_imprimante &r, const QStri
 
 void session_caisse::ecrit_reponses(bool imprimante_branchee, bool usb, bool ticket_a_chaque_vente)
 {
+    const verrou_param verrou(5000);
     ecrit_reponses_sortie(imprimante_branchee, usb, ticket_a_chaque_vente, num_port);
 }
 

@@ -4,8 +4,11 @@
 #include "commun/echec.h"
 #include "commun/raison.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -13,6 +16,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -257,4 +261,56 @@ void ferme_tout()
 void enr_entier(const QString &texte)
 {
     enr_param = enr_texte(texte);
+}
+
+struct verrou_param::prive
+{
+#ifdef Q_OS_UNIX
+    int fd = -1;
+#else
+    std::unique_ptr<QLockFile> fichier;
+#endif
+};
+
+verrou_param::verrou_param(int attente_ms) : m_prive(new prive)
+{
+    const QString chemin = QFileInfo(nom_fichier_param).absoluteFilePath();
+    const auto occupe = [&] {
+        delete m_prive;
+        return echec(QStringLiteral("Le fichier %1 est en cours d'enregistrement par un autre imprimante_ticket depuis plus de %2 s : "
+                                    "réessayez quand il a fini.")
+                         .arg(chemin)
+                         .arg(attente_ms / 1000),
+                     genre_echec::fichier);
+    };
+#ifdef Q_OS_UNIX
+    // Read-only is enough to lock, and creates nothing: a run that may only read waits too.
+    m_prive->fd = ::open(QFile::encodeName(nom_fichier_param).constData(), O_RDONLY | O_CLOEXEC);
+    if (m_prive->fd < 0)
+        return; // nothing to lock yet: the save that creates the file opens it itself
+    QElapsedTimer depuis;
+    depuis.start();
+    while (::flock(m_prive->fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return; // a file system without locks: as before
+        if (depuis.hasExpired(attente_ms)) {
+            ::close(m_prive->fd);
+            throw occupe();
+        }
+        QThread::msleep(5);
+    }
+#else
+    m_prive->fichier = std::make_unique<QLockFile>(chemin + QStringLiteral(".imprimante_ticket.verrou"));
+    if (!m_prive->fichier->tryLock(attente_ms))
+        throw occupe();
+#endif
+}
+
+verrou_param::~verrou_param()
+{
+#ifdef Q_OS_UNIX
+    if (m_prive->fd >= 0)
+        ::close(m_prive->fd); // and the lock with it
+#endif
+    delete m_prive;
 }

@@ -41,6 +41,24 @@ void ecrit_prevue(const ecriture_enr &e);
 // Record n as it is on disk now (lit_enr). Throws echec.
 QByteArray lit_sur_disque(int n);
 
+// While it lives, no other run of this program saves the same parameter file: a save reads,
+// plans and writes under it, so that two runs lose neither's change. An advisory lock of the
+// program's own (flock on the file, which Orvalis, taking none, never waits for; a lock file
+// beside it on Windows, where a lock on the file itself would stop Orvalis). Waits at most
+// attente_ms for another run's, then throws echec.
+class verrou_param
+{
+public:
+    explicit verrou_param(int attente_ms = 30000);
+    ~verrou_param();
+    verrou_param(const verrou_param &) = delete;
+    verrou_param &operator=(const verrou_param &) = delete;
+
+private:
+    struct prive;
+    prive *m_prive;
+};
+
 // Closes the parameter file; done just before the program ends.
 void ferme_tout();
 

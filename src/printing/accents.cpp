@@ -32,22 +32,6 @@ QString nom_mode(qint16 mode)
     return entrees_accents().value(mode, QString::number(mode));
 }
 
-// "la table 16", "la table de l'imprimante (PC437 le plus souvent)": inside a sentence.
-QString avec_table(std::optional<int> table)
-{
-    return table ? QStringLiteral("la table %1").arg(*table) : QStringLiteral("la table de l'imprimante (PC437 le plus souvent)");
-}
-
-QString lettres_avec(std::optional<int> table, qint16 mode, bool usb)
-{
-    QByteArray ligne = vers_cp1252(lignes_apercu().value(4));
-    if (usb)
-        plie_usb(ligne);
-    else
-        plie_serie(ligne, mode);
-    return imprime_avec(ligne, table).mid(avant_lettres);
-}
-
 // The pairs the trial prints: the printer's own table first, before any ESC t; then the tables of
 // the 437 family that mode 2 is made for, and Windows-1252 both ways, since a maker that numbers
 // otherwise may put PC850 at 16.

@@ -18,6 +18,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -186,6 +189,32 @@ private slots:
         // Each setting that changes, in words.
         QVERIFY2(sortie.contains("\nMarge gauche :  → 4\nLignes d'avance :  → 5\n"), qPrintable(sortie));
         QVERIFY(!QFile::exists(d.chemin("w_cai020.wdo")));
+    }
+
+    // Four runs at once, each changing one setting: none of the changes is lost, whatever the
+    // order the runs load and save in.
+    void valider_en_meme_temps()
+    {
+        dossier_temporaire d;
+        const QStringList demandes[] = {{"--marge", "7"}, {"--avance", "8"}, {"--port", "4"}, {"--vitesse", "19200"}};
+        for (int tour = 1; tour <= 30; ++tour) {
+            d.ecrit_param(fixture());
+            std::vector<std::unique_ptr<QProcess>> runs;
+            for (const QStringList &demande : demandes) {
+                runs.push_back(std::make_unique<QProcess>());
+                runs.back()->setWorkingDirectory(d.chemin("."));
+                runs.back()->start(PROGRAMME, demande + QStringList{"--valider"});
+            }
+            for (const auto &p : runs) {
+                QVERIFY(p->waitForFinished(60000));
+                QCOMPARE(p->exitCode(), 0);
+            }
+            const QByteArray f = d.lit_param();
+            QCOMPARE(enregistrement(f, 19), r20("7"));
+            QCOMPARE(enregistrement(f, 22), r20("8"));
+            QCOMPARE(enregistrement(f, 70).mid(3, 1), QByteArray("4"));
+            QVERIFY2(enregistrement(f, 99).startsWith("19200,e,7,1"), qPrintable(QString("tour %1 : %2").arg(tour).arg(enregistrement(f, 99))));
+        }
     }
 
     // A user who may only read the file: the dry run says what would change; the real save is
