@@ -488,8 +488,14 @@ void Form1::cree_controles()
     // The keyboard: Enter on the push buttons, the ports as one Tab stop, the search's shortcut.
     for (QPushButton *b : findChildren<QPushButton *>())
         b->installEventFilter(this);
-    for (auto &[k, bouton] : Option1)
+    for (auto &[k, bouton] : Option1) {
         bouton->installEventFilter(this);
+        // The Part's port rule, said when it matters rather than after « Valider ».
+        connect(bouton, &QRadioButton::clicked, this, [this, k = k] {
+            if (const QString dit = m_session.dit_choix_port(k, Check2->isChecked()); !dit.isEmpty())
+                etat(dit);
+        });
+    }
     auto *recherche = new QShortcut(QKeySequence(QStringLiteral("Ctrl+R")), this);
     connect(recherche, &QShortcut::activated, bouton_recherche, &QPushButton::click);
     bouton_recherche->setAccessibleDescription(QStringLiteral("Raccourci : Ctrl+R"));

@@ -85,6 +85,17 @@ void session_caisse::ecrit_reponses(bool imprimante_branchee, bool usb, bool tic
     ecrit_reponses_sortie(imprimante_branchee, usb, ticket_a_chaque_vente, num_port);
 }
 
+QString session_caisse::dit_choix_port(int choisi, bool usb) const
+{
+    if (usb || choisi < 1 || choisi == num_port)
+        return {};
+    if (num_port < 1)
+        return QStringLiteral("Com %1 choisi : aucun port n'est encore enregistré ; un ticket de test sur Com %1 l'enregistre, "
+                              "puis « Valider ».").arg(choisi);
+    return QStringLiteral("Com %1 choisi : « Valider » garde Com %2 tant qu'un ticket de test n'est pas parti sur Com %1 "
+                          "(« Imprime », Ctrl+P).").arg(choisi).arg(num_port);
+}
+
 int session_caisse::port_envoi(int port_choisi) const
 {
     return port_choisi >= 1 && port_choisi <= 12 ? port_choisi : num_port;

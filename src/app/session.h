@@ -48,6 +48,10 @@ public:
     // The answers to the leave questions, for Orvalis. Throws echec.
     void ecrit_reponses(bool imprimante_branchee, bool usb, bool ticket_a_chaque_vente);
 
+    // Said as soon as a Com other than the recorded one is checked: « Valider » keeps the recorded
+    // one until a test ticket has gone out on the new one. Empty when there is nothing to say.
+    QString dit_choix_port(int choisi, bool usb) const;
+
     // The Com a serial print goes to: the selected one, or num_port when none is.
     int port_envoi(int port_choisi) const;
 

@@ -14,6 +14,7 @@
 #include "dialogs/form97.h"
 #include "param/fichier_param.h"
 
+#include <QCheckBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -269,6 +270,34 @@ private slots:
         QApplication::setActiveWindow(&f);
         QVERIFY(QTest::qWaitForWindowActive(&f));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.Option1.at(3)));
+    }
+
+    // Checking another Com says at once that « Valider » keeps the recorded one until a test
+    // ticket has gone out on the new one; the recorded one again, or the USB printer, says nothing.
+    void la_regle_du_port_dite_tout_de_suite()
+    {
+        dossier->ecrit_param({{70, r20("01 3")}});
+        Form1 f;
+        f.Form_Load();
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        const QString avant = f.texte_etat();
+        // On the button's round mark, where a click checks it.
+        const auto clique = [&](int k) { QTest::mouseClick(f.Option1.at(k), Qt::LeftButton, {}, QPoint(8, f.Option1.at(k)->height() / 2)); };
+        clique(5);
+        QCOMPARE(f.texte_etat(), QString("Com 5 choisi : « Valider » garde Com 3 tant qu'un ticket de test n'est pas parti sur Com 5 "
+                                         "(« Imprime », Ctrl+P)."));
+        f.Option1.at(5)->setFocus();
+        QTest::keyClick(f.Option1.at(5), Qt::Key_Down); // the keyboard's way
+        QVERIFY(f.Option1.at(6)->isChecked());
+        QVERIFY2(f.texte_etat().startsWith("Com 6 choisi : « Valider » garde Com 3"), qPrintable(f.texte_etat()));
+        f.etat(avant);
+        clique(3);
+        QCOMPARE(f.texte_etat(), avant);
+        f.Check2->setChecked(true);
+        clique(7);
+        QCOMPARE(f.texte_etat(), avant);
     }
 
     // The status line is read by its words; the list by what it chooses; each picture or link once.
