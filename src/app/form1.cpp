@@ -398,8 +398,9 @@ void Form1::cree_controles()
 
     btc[2] = bouton(this, nom_indice("btc", 2), icc::btc(2), QStringLiteral("Valider"), 11280, 9375);
     btc[2]->setToolTip(QStringLiteral("Transferer le parametrage dans Orvalis"));
-    btc_imp = bouton(this, "btc_imp", icc::image(QStringLiteral("btc_imp")), QStringLiteral("Imprimer un ticket de test"), 12450, 9375);
-    btc_fin = bouton(this, "btc_fin", icc::image(QStringLiteral("btc_fin")), QStringLiteral("Quitter"), 13830, 9390);
+    // Named by the word their picture shows, first, so that speech input finds them by what is seen.
+    btc_imp = bouton(this, "btc_imp", icc::image(QStringLiteral("btc_imp")), QStringLiteral("Imprime un ticket de test"), 12450, 9375);
+    btc_fin = bouton(this, "btc_fin", icc::image(QStringLiteral("btc_fin")), QStringLiteral("Fin (quitter)"), 13830, 9390);
 
     // Keyboard: the three buttons come last in the Tab order, and have the shortcuts a French
     // user expects (Enregistrer, Imprimer, Quitter).
@@ -484,6 +485,11 @@ void Form1::cree_controles()
     connect(Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
     connect(Image1, &bouton_image::clic, this, &Form1::Image1_Click);
     connect(Label7, &bouton_image::clic, this, &Form1::Label7_Click);
+
+    // Tab follows the screen: the drawer and support menu right after the ports it sits under,
+    // the accents trial right after the accents list it sits beside.
+    setTabOrder(Option1.rbegin()->second, bouton_assistance);
+    setTabOrder(Combo1, bouton_essai_accents);
 
     // The keyboard: Enter on the push buttons, the ports as one Tab stop, the search's shortcut.
     for (QPushButton *b : findChildren<QPushButton *>())

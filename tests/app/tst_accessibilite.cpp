@@ -129,7 +129,7 @@ private slots:
     void les_boutons_sont_des_boutons()
     {
         const std::pair<QWidget *, QString> boutons[] = {
-            {f->btc[2], "Valider"}, {f->btc_imp, "Imprimer un ticket de test"}, {f->btc_fin, "Quitter"}};
+            {f->btc[2], "Valider"}, {f->btc_imp, "Imprime un ticket de test"}, {f->btc_fin, "Fin (quitter)"}};
         for (const auto &[b, nom] : boutons) {
             QAccessibleInterface *acces = QAccessible::queryAccessibleInterface(b);
             QVERIFY(acces);

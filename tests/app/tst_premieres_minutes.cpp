@@ -272,6 +272,23 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.Option1.at(3)));
     }
 
+    // Tab follows the screen: « Tiroir et assistance » after the ports, « Essai des accents… »
+    // after the accents list.
+    void ordre_de_tab()
+    {
+        dossier->ecrit_param({});
+        Form1 f;
+        f.Form_Load();
+        const auto suivant = [](QWidget *w) {
+            do
+                w = w->nextInFocusChain();
+            while (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled());
+            return w;
+        };
+        QCOMPARE(suivant(f.Option1.at(12)), static_cast<QWidget *>(f.bouton_assistance));
+        QCOMPARE(suivant(f.Combo1), static_cast<QWidget *>(f.bouton_essai_accents));
+    }
+
     // Checking another Com says at once that « Valider » keeps the recorded one until a test
     // ticket has gone out on the new one; the recorded one again, or the USB printer, says nothing.
     void la_regle_du_port_dite_tout_de_suite()
