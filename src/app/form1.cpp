@@ -1127,7 +1127,7 @@ void Form1::ouvre_tiroir_Click(int broche)
     if (!bilan.complet)
         etat(phrase_envoi(envoi_tiroir(broche), ou, bilan), true);
     else
-        etat(QStringLiteral("%1 (%2).").arg(phrase_tiroir(broche, bilan.capteur_avant, bilan.capteur_apres), ou),
+        etat(QStringLiteral("%1 — %2.").arg(phrase_tiroir(broche, bilan.capteur_avant, bilan.capteur_apres), ou),
              bilan.capteur_avant && bilan.capteur_avant == bilan.capteur_apres);
     note_envoi(QStringLiteral("tiroir (broche %1)").arg(broche), ou, bilan, texte_etat());
 }

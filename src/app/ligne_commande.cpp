@@ -223,8 +223,11 @@ QStringList messages_regroupes(const QStringList &messages)
         qsizetype fin = i + 1;
         while (fin < messages.size() && messages[fin] == messages[i])
             ++fin;
-        const QString tete = messages[i].section(u'\n', 0, 0);
+        QString tete = messages[i].section(u'\n', 0, 0);
         const QString reste = messages[i].section(u'\n', 1).trimmed().replace(QStringLiteral("\n\n"), QStringLiteral(" ")).replace(u'\n', u' ');
+        // "… trois essais. : raison" reads as a typo: the colon takes the full stop's place.
+        if (!reste.isEmpty() && tete.endsWith(u'.'))
+            tete.chop(1);
         lignes << tete + (fin - i > 1 ? QStringLiteral(" (%1 fois)").arg(fin - i) : QString())
                       + (reste.isEmpty() ? QString() : QStringLiteral(" : ") + reste);
         i = fin;

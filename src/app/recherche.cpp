@@ -1,6 +1,7 @@
 #include "app/recherche.h"
 
 #include "commun/echec.h"
+#include "commun/nombre.h"
 #include "commun/plateforme.h"
 #include "param/fichier_param.h"
 #include "param/presets.h"
@@ -45,15 +46,18 @@ bilan_recherche recherche_imprimante(const std::function<void(const QString &)> 
                                      "(sa page d'essai les dit), et qu'elle parle ESC/POS.")
                           .arg(autres_reponses.join(QStringLiteral(" ; ")));
         else if (refus.size() < ports.size())
-            b.texte = QStringLiteral("Aucune imprimante n'a répondu sur %1 port(s), à %2 vitesses chacun : vérifiez qu'elle est "
+            b.texte = QStringLiteral("Aucune imprimante n'a répondu sur %1, à %2 vitesses chacun : vérifiez qu'elle est "
                                      "allumée et branchée, son câble (croisé pour une liaison série), et qu'elle parle ESC/POS.")
-                          .arg(ports.size() - refus.size()).arg(vitesses_recherche.size());
+                          .arg(nombre_de(ports.size() - refus.size(), QStringLiteral("port"), QStringLiteral("ports")))
+                          .arg(vitesses_recherche.size());
         else
             b.texte = QStringLiteral("Aucun port série n'a pu être essayé.");
         if (!refus.isEmpty())
-            b.texte += QStringLiteral(" Port(s) non essayé(s) : %1.").arg(refus.join(QStringLiteral(" ; ")));
+            b.texte += (refus.size() > 1 ? QStringLiteral(" Ports non essayés : %1.") : QStringLiteral(" Port non essayé : %1."))
+                           .arg(refus.join(QStringLiteral(" ; ")));
         if (!autres.isEmpty())
-            b.texte += QStringLiteral(" Imprimante(s) USB : %1.").arg(autres.join(QStringLiteral(" ; ")));
+            b.texte += (autres.size() > 1 ? QStringLiteral(" Imprimantes USB : %1.") : QStringLiteral(" Imprimante USB : %1."))
+                           .arg(autres.join(QStringLiteral(" ; ")));
         return b;
     }
     // A device that names itself a Com (COM3 on Windows) selects it; elsewhere the first free

@@ -119,9 +119,9 @@ QString session_caisse::remplit_pour_trouvee(reglages_imprimante &r)
     applique_preset(r, m_trouvee.preset);
     preset_applique = m_trouvee.preset;
     retient_trouvee(m_trouvee, r);
-    return QStringLiteral("Réglages de « %1 » remplis, avec %2 trouvé(s) par la recherche ; « Valider » les enregistre.")
+    return QStringLiteral("Réglages de « %1 » remplis, avec %2 par la recherche ; « Valider » les enregistre.")
         .arg(QString::fromUtf8(titres_presets[size_t(m_trouvee.preset)]),
-             m_trouvee.usb ? QStringLiteral("l'imprimante USB") : QStringLiteral("le port et la vitesse"));
+             m_trouvee.usb ? QStringLiteral("l'imprimante USB trouvée") : QStringLiteral("le port et la vitesse trouvés"));
 }
 
 std::optional<QString> session_caisse::vitesse_perdue(const reglages_imprimante &r) const

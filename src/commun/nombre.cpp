@@ -170,3 +170,8 @@ QString sauts_en_espaces(QString texte)
             c = u' ';
     return texte;
 }
+
+QString nombre_de(qint64 n, const QString &singulier, const QString &pluriel)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(n >= 2 || n <= -2 ? pluriel : singulier);
+}

@@ -16,6 +16,8 @@ qint32 arrondi_32(double valeur);
 
 // Leading spaces and trailing spaces removed; other blanks are kept, as the stored records expect.
 QString sans_espaces(const QString &texte);
+// "1 port", "3 ports": the number and its noun, in the plural from 2 on.
+QString nombre_de(qint64 n, const QString &singulier, const QString &pluriel);
 
 // Each line break of a pasted text as the space a one-line box shows in its place, so that
 // what is stored is what was seen.

@@ -17,11 +17,12 @@
 
 namespace {
 
-bilan_impression abandonnee(const abandon_impression &a, qint64 octets)
+// quoi names what was abandoned in the last message, as the user asked for it.
+bilan_impression abandonnee(const abandon_impression &a, qint64 octets, const QString &quoi = QStringLiteral("Impression"))
 {
     if (a.raison.isEmpty()) // the program is ending: nobody to tell
         return {false, QStringLiteral("impression arrêtée : le programme se termine."), octets, genre_echec::arret, {}};
-    boite_message(QStringLiteral("Impression abandonnée après trois essais.\n\n") + a.raison);
+    boite_message(QStringLiteral("%1 abandonnée après trois essais.\n\n").arg(quoi) + a.raison);
     return {false, a.raison, octets, a.genre, {}};
 }
 
@@ -185,7 +186,7 @@ bilan_impression ouvre_tiroir(const fenetre_ticket &f, int broche, poste_impress
         return bilan;
     } catch (const abandon_impression &a) {
         poste.MSComm1.abandonne();
-        return abandonnee(a, 0);
+        return abandonnee(a, 0, QStringLiteral("Impulsion du tiroir"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "printing/tiroir.h"
 
 #include "commun/echec.h"
+#include "commun/nombre.h"
 #include "commun/raison.h"
 
 #include <QCoreApplication>
@@ -227,7 +228,9 @@ std::optional<imprimante_trouvee> cherche_imprimante(const fabrique_port &fabriq
             std::erase_if(sondes, [](const sonde &s) { return !s.port; });
             if (arret || sondes.empty())
                 break;
-            progres(QStringLiteral("Recherche de l'imprimante à %1 bauds sur %2 port(s)…").arg(vitesse).arg(sondes.size()));
+            progres(QStringLiteral("Recherche de l'imprimante à %1 bauds sur %2…")
+                        .arg(vitesse)
+                        .arg(nombre_de(qint64(sondes.size()), QStringLiteral("port"), QStringLiteral("ports"))));
             // Speed by speed, every port that has taken its last request asked DLE EOT 1 and
             // nothing else.
             const char demande[] = {16, 4, 1};

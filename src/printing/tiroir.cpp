@@ -13,7 +13,9 @@ bool capteur_tiroir(unsigned char etat)
 
 QString texte_capteur(bool haut)
 {
-    return QStringLiteral("capteur du tiroir (broche 3) : niveau %1").arg(haut ? QStringLiteral("haut") : QStringLiteral("bas"));
+    // A level says nothing by itself: drawers close the switch either way.
+    return QStringLiteral("capteur du tiroir (broche 3) : niveau %1 (ouvert ou fermé selon le tiroir : ouvrez-le une fois pour savoir)")
+        .arg(haut ? QStringLiteral("haut") : QStringLiteral("bas"));
 }
 
 QString phrase_tiroir(int broche, std::optional<bool> avant, std::optional<bool> apres)

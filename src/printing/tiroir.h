@@ -12,7 +12,7 @@
 QByteArray impulsion_tiroir(int broche);
 // The drawer's sensor (connector pin 3) in a DLE EOT 1 status byte: bit 2, true when high.
 bool capteur_tiroir(unsigned char etat);
-// "capteur du tiroir (broche 3) : niveau haut".
+// "capteur du tiroir (broche 3) : niveau haut (ouvert ou fermé selon le tiroir : …)".
 QString texte_capteur(bool haut);
 // What a kick did, from the sensor before and after where the printer answers status:
 // "Tiroir ouvert (broche 2)", the sensor unchanged and the other pin to try, or no status at all.

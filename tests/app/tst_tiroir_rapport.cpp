@@ -159,6 +159,9 @@ private slots:
         QFile::link("/nonexistent/port", pty.dossier_config() + "/imprimante_ticket/ports/com4");
         const resultat r = execute({"--modele", "epson", "--port", "4", "--tiroir", "5"});
         QCOMPARE(r.code, 1);
+        // The pulse is named, not a print, and the colon replaces the full stop.
+        QVERIFY2(r.erreurs.contains("\nImpulsion du tiroir abandonnée après trois essais : Ouverture du port Com 4"), qPrintable(r.erreurs));
+        QVERIFY(!r.erreurs.contains(". :"));
         QVERIFY2(r.erreurs.endsWith("Impulsion du tiroir (broche 5) non envoyée sur Com 4 (/nonexistent/port, 9600 bauds, 8N1), rien n'est sorti : Ouverture du port Com 4 "
                                     "(/nonexistent/port) impossible : aucun port à cet endroit.\n"),
                  qPrintable(r.erreurs));
@@ -303,7 +306,7 @@ private slots:
         QCOMPARE(actions, QStringList({"Ouvrir le tiroir (broche 2)", "Ouvrir le tiroir (broche 5)", "Aperçu du ticket…", "Rapport pour l'assistance…"}));
         QCOMPARE(f.bouton_assistance->focusPolicy(), Qt::StrongFocus);
         menu->actions().first()->trigger();
-        QCOMPARE(f.texte_etat(), QString("Tiroir ouvert (broche 2) (Com 3 (%1, 9600 bauds, 8N1)).").arg(pty.esclave()));
+        QCOMPARE(f.texte_etat(), QString("Tiroir ouvert (broche 2) — Com 3 (%1, 9600 bauds, 8N1).").arg(pty.esclave()));
         QTRY_COMPARE(imprimante.recu(), dle_eot_1 + impulsion_tiroir(2) + dle_eot_1);
         QCOMPARE(crochets.messages, QStringList());
 

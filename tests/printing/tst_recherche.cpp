@@ -353,7 +353,7 @@ private slots:
         QCOMPARE(trouvee->peripherique, imprimante.esclave());
         QCOMPARE(trouvee->vitesse, 19200);
         QTEST(trouvee->etat, "etat");
-        QVERIFY(progres.contains("Recherche de l'imprimante à 9600 bauds sur 3 port(s)…"));
+        QVERIFY(progres.contains("Recherche de l'imprimante à 9600 bauds sur 3 ports…"));
         QTRY_VERIFY(!f.recu().isEmpty());
         QVERIFY(demandes_puis_identite(f.recu()));
         QVERIFY(que_des_demandes_d_etat(f.recu().chopped(15)));
@@ -506,7 +506,7 @@ private slots:
         QVERIFY(fenetre.Option1[5]->isChecked());
         QCOMPARE(fenetre.Text6[0]->text(), QString("38400"));
         QCOMPARE(fenetre.texte_etat(),
-                 QString("Imprimante trouvée sur Com 5 (%1) à 38400 bauds : METAPACE T-3, plus de papier, capteur du tiroir (broche 3) : niveau bas. "
+                 QString("Imprimante trouvée sur Com 5 (%1) à 38400 bauds : METAPACE T-3, plus de papier, capteur du tiroir (broche 3) : niveau bas (ouvert ou fermé selon le tiroir : ouvrez-le une fois pour savoir). "
                          "Remplir pour « Imprimante METAPACE »").arg(imprimante.esclave()));
         QCOMPARE(fenetre.bouton_recherche->text(), QString("&Rechercher l'imprimante"));
         QCOMPARE(d.lit_param(), avant);
@@ -524,7 +524,7 @@ private slots:
         Form1 fenetre;
         fenetre.Form_Load();
         fenetre.bouton_recherche_Click();
-        QVERIFY2(fenetre.texte_etat().endsWith(": CITIZEN CT-S310II, prête, capteur du tiroir (broche 3) : niveau bas. Remplir pour « Imprimante CITIZEN CT 280 S - Port série »"),
+        QVERIFY2(fenetre.texte_etat().endsWith(": CITIZEN CT-S310II, prête, capteur du tiroir (broche 3) : niveau bas (ouvert ou fermé selon le tiroir : ouvrez-le une fois pour savoir). Remplir pour « Imprimante CITIZEN CT 280 S - Port série »"),
                  qPrintable(fenetre.texte_etat()));
         emit fenetre.ligne_etat->linkActivated("action");
         QCOMPARE(fenetre.Text2[0]->text(), QString("027")); // the preset
@@ -563,7 +563,7 @@ private slots:
         QTest::newRow("laser puis tickets") << QStringList{"MFG:HP;MDL:LaserJet;CMD:PCL,PJL;", "MFG:EPSON;CMD:ESC/POS;MDL:TM-T20;"}
                                             << QList<int>{0x18, 0x08} << "Imprimante USB trouvée : %1/lp1, EPSON TM-T20 (ESC/POS), hors ligne" << true;
         QTest::newRow("laser seule") << QStringList{"MFG:HP;MDL:LaserJet;CMD:PCL,PJL;"} << QList<int>{0x18}
-                                     << "Imprimante(s) USB : %1/lp0 : HP LaserJet (PCL,PJL), pas une imprimante de tickets." << false;
+                                     << "Imprimante USB : %1/lp0 : HP LaserJet (PCL,PJL), pas une imprimante de tickets." << false;
     }
     void imprimantes_usb()
     {
@@ -604,7 +604,7 @@ private slots:
         imprimante_factice f(imprimante, 19200, "\x12\x12\x12", identite_gs_i("EPSON", "TM-T88V"));
         const execution p = lance({"--rechercher", "--valider"}, d.chemin("."));
         QCOMPARE(p.code, 0);
-        QVERIFY2(p.sortie.startsWith(QString("Imprimante trouvée sur Com 1 (%1) à 19200 bauds : EPSON TM-T88V, prête, capteur du tiroir (broche 3) : niveau bas.\n"
+        QVERIFY2(p.sortie.startsWith(QString("Imprimante trouvée sur Com 1 (%1) à 19200 bauds : EPSON TM-T88V, prête, capteur du tiroir (broche 3) : niveau bas (ouvert ou fermé selon le tiroir : ouvrez-le une fois pour savoir).\n"
                                              "Modèle conseillé : « Imprimante Standard Compatible EPSON » (--modele auto ou --modele epson).\n"
                                              "Tables de caractères : numérotation EPSON TM, pour la prévision des accents.\n"
                                              "Réglages modifiés : enregistrements ")
@@ -623,7 +623,7 @@ private slots:
         imprimante_factice f(imprimante, 9600, QByteArray("\x12\x32\x72"), identite_gs_i("EPSON", "TM-T20II"));
         const execution p = lance({"--rechercher", "--modele", "auto", "--imprimer"}, d.chemin("."));
         QCOMPARE(p.code, 1);
-        QVERIFY(p.sortie.startsWith(QString("Imprimante trouvée sur Com 1 (%1) à 9600 bauds : EPSON TM-T20II, plus de papier, capteur du tiroir (broche 3) : niveau bas.\n")
+        QVERIFY(p.sortie.startsWith(QString("Imprimante trouvée sur Com 1 (%1) à 9600 bauds : EPSON TM-T20II, plus de papier, capteur du tiroir (broche 3) : niveau bas (ouvert ou fermé selon le tiroir : ouvrez-le une fois pour savoir).\n")
                                         .arg(imprimante.esclave())));
         QCOMPARE(p.erreurs,
                  QString("Ticket de test envoyé sur Com 1 (%1, 9600 bauds, 8N1) ; l'imprimante signale : plus de papier : remettez du papier, puis "
