@@ -286,15 +286,45 @@ struct changements
 
 } // namespace
 
+namespace {
+
+// Words laid out in lines of at most largeur columns, as a terminal shows them; the first line
+// starts after debut columns already used, the others after retrait spaces.
+QString en_lignes(const QString &texte, int largeur, int debut = 0, int retrait = 0)
+{
+    QString t;
+    int colonne = debut;
+    bool premier = true;
+    for (const QString &mot : texte.split(u' ', Qt::SkipEmptyParts)) {
+        if (!premier && colonne + 1 + mot.size() > largeur) {
+            t += u'\n' + QString(retrait, u' ');
+            colonne = retrait;
+        } else if (!premier) {
+            t += u' ';
+            ++colonne;
+        }
+        t += mot;
+        colonne += int(mot.size());
+        premier = false;
+    }
+    return t;
+}
+
+constexpr int colonnes_terminal = 80;
+
+} // namespace
+
 QString texte_aide()
 {
-    QString t = QStringLiteral("Utilisation : imprimante_ticket [OPTIONS] [DOSSIER]\n\n"
-                               "Réglage et test de l'imprimante de tickets d'Orvalis. Sans action, ouvre la fenêtre sur le\n"
-                               "fichier w_cai020.wdo de DOSSIER (le dossier courant sans lui). Avec une action (--rechercher,\n"
-                               "--afficher, --apercu, --valider, --imprimer, --essai-accents, --tiroir,\n"
-                               "--imprimante-branchee, --rapport), travaille sans fenêtre ni écran : les réglages donnés\n"
-                               "s'appliquent d'abord, puis les actions dans cet ordre.\n\n"
-                               "Options :\n");
+    QString t = QStringLiteral("Utilisation : imprimante_ticket [OPTIONS] [DOSSIER]\n\n");
+    t += en_lignes(QStringLiteral("Réglage et test de l'imprimante de tickets d'Orvalis. Sans action, ouvre la fenêtre sur le "
+                                  "fichier w_cai020.wdo de DOSSIER (le dossier courant sans lui). Avec une action (--rechercher, "
+                                  "--afficher, --apercu, --valider, --imprimer, --essai-accents, --tiroir, --imprimante-branchee, "
+                                  "--rapport), travaille sans fenêtre ni écran : les réglages donnés s'appliquent d'abord, puis "
+                                  "les actions dans cet ordre."),
+                   colonnes_terminal)
+         + QStringLiteral("\n\nOptions :\n");
+    constexpr int marge_aide = 30;
     for (const option_cli &o : options) {
         if (o.noms.isEmpty())
             continue;
@@ -302,18 +332,24 @@ QString texte_aide()
         for (const QString &n : o.noms)
             noms << (n.size() == 1 ? "-" : "--") + n;
         QString gauche = "  " + noms.join(", ") + (o.valeur.isEmpty() ? QString() : " " + o.valeur);
-        t += gauche.leftJustified(30) + (gauche.size() >= 30 ? "\n" + QString(30, u' ') : QString()) + o.aide + "\n";
+        t += gauche.leftJustified(marge_aide) + (gauche.size() >= marge_aide ? "\n" + QString(marge_aide, u' ') : QString())
+             + en_lignes(o.aide, colonnes_terminal, marge_aide, marge_aide) + "\n";
     }
-    t += QStringLiteral("\nCodes de sortie : 0 réussite ; 1 échec (fichier ou imprimante), la raison sur la sortie\n"
-                        "d'erreur ; 2 demande incorrecte, rien n'a été écrit.\n");
+    t += u'\n'
+         + en_lignes(QStringLiteral("Codes de sortie : 0 réussite ; 1 échec (fichier ou imprimante), la raison sur la sortie "
+                                    "d'erreur ; 2 demande incorrecte, rien n'a été écrit."),
+                     colonnes_terminal)
+         + u'\n';
     return t;
 }
 
 QString texte_sans_ecran()
 {
-    return QStringLiteral("Aucun écran n'est disponible pour afficher la fenêtre (session ssh ou console ?).\n"
-                          "Sans écran, ces actions marchent : --afficher, --valider, --imprimer, --rechercher, --tiroir, --rapport "
-                          "(voir --help).\n");
+    return QStringLiteral("Aucun écran n'est disponible pour afficher la fenêtre (session ssh ou console ?).\n")
+           + en_lignes(QStringLiteral("Sans écran, ces actions marchent : --afficher, --apercu, --valider, --imprimer, --rechercher, "
+                                      "--tiroir, --rapport (voir --help)."),
+                       colonnes_terminal)
+           + u'\n';
 }
 
 bool sans_fenetre(int argc, char **argv)

@@ -246,6 +246,17 @@ private slots:
         QCOMPARE(d.lit_param(), avant);
     }
 
+    // --help fits a terminal of 80 columns and names every action.
+    void aide_en_80_colonnes()
+    {
+        const QString aide = texte_aide();
+        for (const QString &ligne : aide.split('\n'))
+            QVERIFY2(ligne.size() <= 80, qPrintable(QString("%1 : %2").arg(ligne.size()).arg(ligne)));
+        for (const char *action : {"--rechercher", "--afficher", "--apercu", "--valider", "--imprimer", "--essai-accents",
+                                   "--ligne-juste", "--tiroir", "--rapport", "--imprimante-branchee", "--papier"})
+            QVERIFY2(aide.contains(QString("\n  %1").arg(action)), action);
+    }
+
     void aide_et_version_sans_fichier()
     {
         dossier_temporaire d;
