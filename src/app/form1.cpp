@@ -1107,7 +1107,7 @@ void Form1::bouton_essai_accents_Click()
         return;
     }
     const ligne_essai vue = lignes_essai_accents(contenu)[size_t(numero - 1)];
-    m_session.vue_juste = session_caisse::ligne_vue_juste{numero, vue.table, vue.mode};
+    m_session.vue_juste = session_caisse::ligne_vue_juste{numero, vue.table, vue.mode, vue.texte};
     note_journal(QStringLiteral("essai des accents"), QStringLiteral("ligne %1").arg(numero), QStringLiteral("vue juste"), vue.texte);
     montre(r);
     etat(QStringLiteral("Ligne %1 retenue : mode et table réglés dans la fenêtre ; « Valider » les enregistre.").arg(numero));
@@ -1154,7 +1154,9 @@ void Form1::rapport_Click()
     QDialog boite(this);
     boite.setObjectName(QStringLiteral("rapport"));
     boite.setWindowTitle(QStringLiteral("Rapport pour l'assistance"));
-    auto *texte = new QPlainTextEdit(rapport_assistance(), &boite);
+    const contexte_rapport contexte{reglages(), m_session.num_port, ligne_accents->text(),
+                                    m_session.vue_juste ? m_session.vue_juste->texte : QString()};
+    auto *texte = new QPlainTextEdit(rapport_assistance(&contexte), &boite);
     texte->setObjectName(QStringLiteral("texte_rapport"));
     texte->setReadOnly(true);
     texte->setAccessibleName(QStringLiteral("Rapport pour l'assistance"));
@@ -1177,13 +1179,14 @@ void Form1::rapport_Click()
         QGuiApplication::clipboard()->setText(texte->toPlainText());
         dit->setText(QStringLiteral("Rapport copié : collez-le dans un courriel."));
     });
-    connect(enregistrer, &QPushButton::clicked, &boite, [this, texte, dit] {
-        const QString dossier = choisit_dossier(this, QDir::currentPath());
-        if (dossier.isEmpty())
+    connect(enregistrer, &QPushButton::clicked, &boite, [&boite, texte, dit] {
+        // A file to save, with its name ready, in the user's own folder rather than the till's.
+        const QString chemin = choisit_fichier_rapport(&boite, QDir::home().filePath(nom_rapport()));
+        if (chemin.isEmpty())
             return;
-        QSaveFile f(QDir(dossier).filePath(nom_rapport()));
+        QSaveFile f(chemin);
         if (!f.open(QIODevice::WriteOnly) || f.write(texte->toPlainText().toUtf8()) < 0 || !f.commit()) {
-            dit->setText(QStringLiteral("Rapport non enregistré dans %1 : %2").arg(dossier, f.errorString()));
+            dit->setText(QStringLiteral("Rapport non enregistré dans %1 : %2").arg(chemin, f.errorString()));
             return;
         }
         dit->setText(QStringLiteral("Rapport enregistré : %1").arg(f.fileName()));

@@ -102,20 +102,6 @@ demande_ligne_commande refus(const QString &texte)
     return d;
 }
 
-// Each line of the window's boxes as a person reads it on the phone: [027] [064] [   ].
-QString cases(const QStringList &textes)
-{
-    QStringList t;
-    for (const QString &texte : textes)
-        t << QStringLiteral("[%1]").arg(texte.leftJustified(3));
-    return t.join(u' ');
-}
-
-QString en_mots(bool oui)
-{
-    return oui ? QStringLiteral("oui") : QStringLiteral("non");
-}
-
 void affiche(const reglages_imprimante &r, qint16 num_port, const prevision_accents &prevision, QTextStream &sortie)
 {
     const auto ligne = [&](const QString &nom, const QString &valeur) { sortie << nom << " : " << valeur << "\n"; };
@@ -164,53 +150,6 @@ void affiche(const reglages_imprimante &r, qint16 num_port, const prevision_acce
         ligne(QStringLiteral("Com %1").arg(k),
               QStringLiteral("%1 (%2)").arg(peripherique, peripherique_present(peripherique) ? QStringLiteral("présent") : QStringLiteral("absent")));
     }
-}
-
-// The settings that records hold, in the words of --afficher and of an inventory: one
-// (name, value) a line, the port as "Com 3", the answers given on leaving last.
-std::vector<std::pair<QString, QString>> mots_reglages(const lecture_enr &lit)
-{
-    reglages_imprimante r = reglages_initiaux();
-    qint16 num_port = 0;
-    charge_reglages_de(r, num_port, lit);
-    std::vector<std::pair<QString, QString>> mots;
-    mots.emplace_back(QStringLiteral("Port série"), num_port >= 1 ? QStringLiteral("Com %1").arg(num_port) : QStringLiteral("aucun"));
-    for (const champ_carte &c : carte_enregistrements()) {
-        switch (c.code) {
-        case codage::serie:
-            for (int k = 0; k < c.nombre; ++k)
-                mots.emplace_back(QString::fromUtf8(c.noms_cases[size_t(k)]), r.rangee(c).value(k));
-            break;
-        case codage::codes_sep:
-        case codage::codes_packes:
-            mots.emplace_back(QString::fromUtf8(c.nom), cases(r.rangee(c)));
-            break;
-        case codage::texte:
-            mots.emplace_back(QString::fromUtf8(c.nom), r.rangee(c).value(0));
-            break;
-        case codage::accents:
-            mots.emplace_back(QString::fromUtf8(c.nom), r.accents >= 0 ? r.texte_accents() : QStringLiteral("(aucun choix)"));
-            break;
-        case codage::port:
-            break;
-        }
-    }
-    const reponses_sortie reponses = lit_reponses_sortie(lit(enr_ticket_vente), lit(enr_port), lit(enr_usb));
-    mots.emplace_back(QStringLiteral("Imprimante USB MT1"), en_mots(reponses.usb));
-    mots.emplace_back(QStringLiteral("Imprimante de caisse branchée"), reponses.imprimante_branchee);
-    mots.emplace_back(QStringLiteral("Ticket à chaque vente"), reponses.ticket_a_chaque_vente);
-    return mots;
-}
-
-// What changed between two readings of the records, one line a setting: "Port série : Com 1 → Com 4".
-QString changements_en_mots(const lecture_enr &avant, const lecture_enr &apres)
-{
-    const auto a = mots_reglages(avant), b = mots_reglages(apres);
-    QString t;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        if (a[i].second != b[i].second)
-            t += QStringLiteral("%1 : %2 → %3\n").arg(a[i].first, a[i].second, b[i].second);
-    return t;
 }
 
 // The same message shown several times in a row is one line with its count: a box per
@@ -607,7 +546,7 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
         const ligne_essai vue = lignes_essai_accents(contenu_ticket(r))[size_t(*d.ligne_juste - 1)];
         if (!applique_ligne_juste(r, *d.ligne_juste, &raison))
             return echoue(raison);
-        session.vue_juste = session_caisse::ligne_vue_juste{*d.ligne_juste, vue.table, vue.mode};
+        session.vue_juste = session_caisse::ligne_vue_juste{*d.ligne_juste, vue.table, vue.mode, vue.texte};
         sortie << QStringLiteral("Ligne %1 de l'essai : %2 ; %3\n")
                       .arg(*d.ligne_juste)
                       .arg(vue.texte.section(QStringLiteral(" : "), 1), session.prevision(r).texte);
@@ -778,8 +717,10 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
             note_sauvegarde(chemin_fichier, QStringLiteral("réponses en partant écrites"));
     }
     dit_changements();
-    if (d.rapport)
-        sortie << rapport_assistance();
+    if (d.rapport) {
+        const contexte_rapport c{r, session.num_port, session.prevision(r).texte, session.vue_juste ? session.vue_juste->texte : QString()};
+        sortie << rapport_assistance(&c);
+    }
     sortie.flush();
     erreurs.flush();
     ferme_tout();

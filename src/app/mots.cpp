@@ -4,6 +4,10 @@
 #include "printing/adresses.h"
 #include "printing/impression.h"
 #include "printing/ticket.h"
+#include "param/carte.h"
+#include "param/champs.h"
+#include "param/reglages.h"
+#include "param/sortie.h"
 
 QString verbe_ticket(const QString &etat_imprimante)
 {
@@ -60,3 +64,65 @@ bool envoi_en_defaut(const bilan_impression &bilan)
 {
     return !bilan.complet || (!bilan.etat_imprimante.isEmpty() && bilan.etat_imprimante != QStringLiteral("prête"));
 }
+
+// Each line of the window's boxes as a person reads it on the phone: [027] [064] [   ].
+QString cases(const QStringList &textes)
+{
+    QStringList t;
+    for (const QString &texte : textes)
+        t << QStringLiteral("[%1]").arg(texte.leftJustified(3));
+    return t.join(u' ');
+}
+
+QString en_mots(bool oui)
+{
+    return oui ? QStringLiteral("oui") : QStringLiteral("non");
+}
+
+// The settings that records hold, in the words of --afficher and of an inventory: one
+// (name, value) a line, the port as "Com 3", the answers given on leaving last.
+std::vector<std::pair<QString, QString>> mots_reglages(const std::function<QByteArray(int)> &lit)
+{
+    reglages_imprimante r = reglages_initiaux();
+    qint16 num_port = 0;
+    charge_reglages_de(r, num_port, lit);
+    std::vector<std::pair<QString, QString>> mots;
+    mots.emplace_back(QStringLiteral("Port série"), num_port >= 1 ? QStringLiteral("Com %1").arg(num_port) : QStringLiteral("aucun"));
+    for (const champ_carte &c : carte_enregistrements()) {
+        switch (c.code) {
+        case codage::serie:
+            for (int k = 0; k < c.nombre; ++k)
+                mots.emplace_back(QString::fromUtf8(c.noms_cases[size_t(k)]), r.rangee(c).value(k));
+            break;
+        case codage::codes_sep:
+        case codage::codes_packes:
+            mots.emplace_back(QString::fromUtf8(c.nom), cases(r.rangee(c)));
+            break;
+        case codage::texte:
+            mots.emplace_back(QString::fromUtf8(c.nom), r.rangee(c).value(0));
+            break;
+        case codage::accents:
+            mots.emplace_back(QString::fromUtf8(c.nom), r.accents >= 0 ? r.texte_accents() : QStringLiteral("(aucun choix)"));
+            break;
+        case codage::port:
+            break;
+        }
+    }
+    const reponses_sortie reponses = lit_reponses_sortie(lit(enr_ticket_vente), lit(enr_port), lit(enr_usb));
+    mots.emplace_back(QStringLiteral("Imprimante USB MT1"), en_mots(reponses.usb));
+    mots.emplace_back(QStringLiteral("Imprimante de caisse branchée"), reponses.imprimante_branchee);
+    mots.emplace_back(QStringLiteral("Ticket à chaque vente"), reponses.ticket_a_chaque_vente);
+    return mots;
+}
+
+// What changed between two readings of the records, one line a setting: "Port série : Com 1 → Com 4".
+QString changements_en_mots(const std::function<QByteArray(int)> &avant, const std::function<QByteArray(int)> &apres)
+{
+    const auto a = mots_reglages(avant), b = mots_reglages(apres);
+    QString t;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i].second != b[i].second)
+            t += QStringLiteral("%1 : %2 → %3\n").arg(a[i].first, a[i].second, b[i].second);
+    return t;
+}
+

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 struct bilan_impression;
 struct fenetre_ticket;
@@ -36,3 +41,12 @@ QString destination_envoi(const fenetre_ticket &f, int numero);
 QString phrase_envoi(const nom_envoi &quoi, const QString &ou, const bilan_impression &bilan, const QString &heure = {});
 // Whether that sentence reports a failure or a printer that is not ready, to be said in red.
 bool envoi_en_defaut(const bilan_impression &bilan);
+
+// A row of code boxes as a person reads it on the phone: [027] [064] [   ].
+QString cases(const QStringList &textes);
+QString en_mots(bool oui);
+// The settings that records hold, in the words of --afficher and of an inventory: one
+// (name, value) a line, the port as "Com 3", the answers given on leaving last. lit gives record n.
+std::vector<std::pair<QString, QString>> mots_reglages(const std::function<QByteArray(int)> &lit);
+// What changed between two readings of the records, one line a setting: "Port série : Com 1 → Com 4".
+QString changements_en_mots(const std::function<QByteArray(int)> &avant, const std::function<QByteArray(int)> &apres);

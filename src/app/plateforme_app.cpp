@@ -36,6 +36,18 @@ std::function<QString(QWidget *parent, const QString &depart)> choisit_dossier =
     return dialogue.exec() == QDialog::Accepted ? dialogue.selectedFiles().value(0) : QString();
 };
 
+std::function<QString(QWidget *parent, const QString &propose)> choisit_fichier_rapport = [](QWidget *parent, const QString &propose) {
+    QFileDialog dialogue(parent, QStringLiteral("Enregistrer le rapport pour l'assistance"), propose);
+    dialogue.setObjectName(QStringLiteral("choix_fichier_rapport"));
+    dialogue.setAcceptMode(QFileDialog::AcceptSave);
+    dialogue.setFileMode(QFileDialog::AnyFile);
+    dialogue.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialogue.setNameFilter(QStringLiteral("Texte (*.txt)"));
+    dialogue.setDefaultSuffix(QStringLiteral("txt"));
+    dialogue.selectFile(QFileInfo(propose).fileName());
+    return dialogue.exec() == QDialog::Accepted ? dialogue.selectedFiles().value(0) : QString();
+};
+
 namespace {
 
 QSettings reglages_utilisateur()

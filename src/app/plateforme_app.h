@@ -17,6 +17,9 @@ class QWidget;
 // Asks the user for a folder, starting from the given one; empty when cancelled. Tests put a
 // recorder in its place.
 extern std::function<QString(QWidget *parent, const QString &depart)> choisit_dossier;
+// Where to save the report: a file save dialog opened on the proposed path (a ready name);
+// empty when cancelled. Tests replace it.
+extern std::function<QString(QWidget *parent, const QString &propose)> choisit_fichier_rapport;
 
 // The till's folder remembered for this user (imprimante_ticket/reglages.ini in the
 // configuration folder); empty when none.

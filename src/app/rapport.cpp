@@ -1,8 +1,11 @@
 #include "app/rapport.h"
 #include "app/journal.h"
+#include "app/mots.h"
 #include "app/plateforme_app.h"
 
 #include "commun/cp1252.h"
+#include "commun/echec.h"
+#include "commun/nombre.h"
 #include "param/carte.h"
 #include "param/champs.h"
 #include "param/fichier_param.h"
@@ -53,6 +56,9 @@ QString utilisateur()
                 return QStringLiteral("oui");
         return QStringLiteral("non");
     };
+    // root opens every port and printer: the groups say nothing for it.
+    if (::geteuid() == 0)
+        return QStringLiteral("%1 (administrateur : tous les ports et imprimantes lui sont ouverts)").arg(nom);
     return QStringLiteral("%1 (groupe dialout : %2 ; groupe lp : %3)").arg(nom, membre("dialout"), membre("lp"));
 #else
     return qEnvironmentVariable("USERNAME");
@@ -198,6 +204,51 @@ QString fichier()
     return t;
 }
 
+// Record n of the file as it is, or spaces: the report opens nothing for writing.
+QByteArray enr_du_fichier(int n)
+{
+    if (!pas_un_fichier(nom_fichier_param).isEmpty())
+        return QByteArray(longueur_enr, ' ');
+    QFile f(nom_fichier_param);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(qint64(n - 1) * longueur_enr))
+        return QByteArray(longueur_enr, ' ');
+    return f.read(longueur_enr).leftJustified(longueur_enr, ' ');
+}
+
+// Each setting in words, as the file holds it and as the window would save it, the differences
+// marked; then the accents line and the trial's line.
+QString reglages_compares(const contexte_rapport &c)
+{
+    std::map<int, QByteArray> prevus;
+    try {
+        for (const ecriture_enr &e : prevoit_reglages(c.reglages, c.num_port, enr_du_fichier))
+            prevus[e.enr] = e.apres;
+    } catch (const echec &) {
+    }
+    const auto par_la_fenetre = [&](int n) {
+        const auto it = prevus.find(n);
+        return it != prevus.end() ? it->second : enr_du_fichier(n);
+    };
+    const auto fichier = mots_reglages(enr_du_fichier), fenetre = mots_reglages(par_la_fenetre);
+    QString t;
+    int differences = 0;
+    for (size_t i = 0; i < fichier.size() && i < fenetre.size(); ++i) {
+        if (fichier[i].second == fenetre[i].second) {
+            t += QStringLiteral("%1 : %2\n").arg(fichier[i].first, fichier[i].second);
+            continue;
+        }
+        ++differences;
+        t += QStringLiteral("%1 : fichier « %2 » ; fenêtre « %3 »  ← diffère\n").arg(fichier[i].first, fichier[i].second, fenetre[i].second);
+    }
+    t.prepend(differences ? QStringLiteral("%1 : la fenêtre n'est pas enregistrée (« Valider »).\n")
+                                .arg(nombre_de(differences, QStringLiteral("réglage diffère"), QStringLiteral("réglages diffèrent")))
+                          : QStringLiteral("La fenêtre montre ce que le fichier contient.\n"));
+    t += QStringLiteral("Imprimante USB MT1 (case de la fenêtre) : %1\n").arg(en_mots(c.reglages.usb));
+    t += QStringLiteral("Prévision des accents : %1\n").arg(c.prevision.isEmpty() ? QStringLiteral("—") : c.prevision);
+    t += QStringLiteral("Ligne de l'essai des accents vue juste : %1\n").arg(c.ligne_vue_juste.isEmpty() ? QStringLiteral("aucune dans cette session") : c.ligne_vue_juste);
+    return t;
+}
+
 QString liens()
 {
     QString t = QStringLiteral("Dossier retenu : %1\n").arg(dossier_retenu().isEmpty() ? QStringLiteral("aucun") : dossier_retenu());
@@ -216,12 +267,13 @@ QString nom_rapport()
     return QStringLiteral("rapport-imprimante-%1.txt").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
 }
 
-QString rapport_assistance()
+QString rapport_assistance(const contexte_rapport *contexte)
 {
     QString t = QStringLiteral("Rapport pour l'assistance — Imprimante Ticket %1, le %2\n")
                     .arg(QCoreApplication::applicationVersion(), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd à HH:mm:ss")));
     t += titre(QStringLiteral("Programme et système"));
-    t += QStringLiteral("Version : imprimante_ticket %1\n").arg(QCoreApplication::applicationVersion());
+    t += QStringLiteral("Version : imprimante_ticket %1, Qt %2 (construit avec %3)\n")
+             .arg(QCoreApplication::applicationVersion(), QString::fromLatin1(qVersion()), QStringLiteral(QT_VERSION_STR));
     t += QStringLiteral("Système : %1, noyau %2 %3\n").arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion());
     t += QStringLiteral("Utilisateur : %1\n").arg(utilisateur());
     t += titre(QStringLiteral("Ports série"));
@@ -234,6 +286,10 @@ QString rapport_assistance()
     t += envoi();
     t += titre(QStringLiteral("Fichier de paramètres"));
     t += fichier();
+    if (contexte) {
+        t += titre(QStringLiteral("Réglages, en clair : fichier et fenêtre"));
+        t += reglages_compares(*contexte);
+    }
     t += titre(QStringLiteral("Dossier et ports retenus"));
     t += liens();
     t += titre(QStringLiteral("Journal (50 dernières lignes, %1)").arg(chemin_journal()));

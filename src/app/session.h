@@ -73,6 +73,7 @@ public:
         int numero;
         std::optional<int> table;
         qint16 mode;
+        QString texte; // "5 : ESC t 16 (Windows-1252), « 0 - Accents normaux »"
     };
     std::optional<ligne_vue_juste> vue_juste;
     // What r's accent line will print, by the numbering of the printer as far as it is known:

@@ -222,7 +222,15 @@ private slots:
                  QString("Rapport pour l'assistance — Imprimante Ticket "),
                  QString("\n== Programme et système ==\nVersion : imprimante_ticket "),
                  QString("\nUtilisateur : "),
-                 QString("(groupe dialout : "),
+                 // root opens everything: no group advice for it.
+                 ::geteuid() == 0 ? QString("(administrateur : tous les ports et imprimantes lui sont ouverts)") : QString("(groupe dialout : "),
+                 QString(", Qt %1 (construit avec ").arg(qVersion()),
+                 QString("\n== Réglages, en clair : fichier et fenêtre ==\n"),
+                 QString(" : la fenêtre n'est pas enregistrée (« Valider »).\n"),
+                 QString("\nPort série : Com 3\n"),
+                 QString("\nMarge gauche : fichier « #################### » ; fenêtre « 4 »  ← diffère\n"),
+                 QString("\nPrévision des accents : Sur l'imprimante (EPSON TM, table 16, Windows-1252) : é è ê à ç\n"),
+                 QString("\nLigne de l'essai des accents vue juste : aucune dans cette session\n"),
                  QString("\nCom 3 : %1 — lien %2/imprimante_ticket/ports/com3 — présent — libre\n").arg(com3.esclave(), com3.dossier_config()),
                  QString("\nCom 5 : %1 — lien ").arg(com5.esclave()),
                  QString("\n== Imprimantes USB ==\n%1/lp0 : EPSON TM-T20II (ESC/POS), prête\n").arg(d.chemin("usb")),
@@ -310,8 +318,11 @@ private slots:
         QTRY_COMPARE(imprimante.recu(), dle_eot_1 + impulsion_tiroir(2) + dle_eot_1);
         QCOMPARE(crochets.messages, QStringList());
 
-        temporaire<std::function<QString(QWidget *, const QString &)>> choix(choisit_dossier, [&](QWidget *, const QString &depart) {
-            return depart == QDir::currentPath() ? d.chemin("rapports") : QString();
+        // A file save dialog, opened on a ready name in the user's folder.
+        QString propose;
+        temporaire<std::function<QString(QWidget *, const QString &)>> choix(choisit_fichier_rapport, [&](QWidget *, const QString &chemin) {
+            propose = chemin;
+            return d.chemin("rapports/" + QFileInfo(chemin).fileName());
         });
         QDir().mkdir("rapports");
         QString dit;
@@ -328,6 +339,7 @@ private slots:
         QCOMPARE(rapports.size(), 1);
         QVERIFY(QRegularExpression("^rapport-imprimante-\\d{4}-\\d{2}-\\d{2}-\\d{6}\\.txt$").match(rapports[0]).hasMatch());
         QCOMPARE(dit, QString("Rapport enregistré : %1").arg(d.chemin("rapports/" + rapports[0])));
+        QCOMPARE(propose, QDir::home().filePath(rapports[0]));
         QFile enregistre(d.chemin("rapports/" + rapports[0]));
         QVERIFY(enregistre.open(QIODevice::ReadOnly));
         const QString texte = QString::fromUtf8(enregistre.readAll());
