@@ -537,6 +537,11 @@ void Form1::Form_Load()
         // Nothing is opened, so nothing is created where the user did not ask.
         etat(m_session.sans_fichier(), true, bouton_dossier->text(), [this] { bouton_dossier_Click(); });
     if (!m_session.sans_fichier().isEmpty()) {
+        // No file, no values: the window's placeholders are not settings, and nothing prints from them.
+        reglages_imprimante vide = reglages_initiaux();
+        for (auto &[nom, texte] : vide.textes)
+            texte.clear();
+        montre(vide);
         // The chooser is the next thing to do: the keyboard waits on it.
         bouton_dossier->setFocus(Qt::TabFocusReason);
         return;
@@ -892,6 +897,8 @@ bool Form1::question(const QString &texte)
 
 void Form1::btc_Click(int)
 {
+    if (sans_fichier_dit())
+        return;
     // A save waits for the print or search under way, which may be changing the port it saves.
     if (!m_travaux.libre()) {
         QApplication::beep();
@@ -1033,8 +1040,19 @@ std::optional<bilan_impression> Form1::imprime_en_travail(const fenetre_ticket &
     return bilan;
 }
 
+bool Form1::sans_fichier_dit()
+{
+    if (m_session.sans_fichier().isEmpty())
+        return false;
+    etat(QStringLiteral("Choisissez d'abord le dossier de la caisse, celui de son fichier w_cai020.wdo."), true,
+         bouton_dossier->text(), [this] { bouton_dossier_Click(); });
+    return true;
+}
+
 void Form1::btc_imp_Click()
 {
+    if (sans_fichier_dit())
+        return;
     const fenetre_ticket contenu = contenu_ticket();
     QString ou;
     const std::optional<bilan_impression> fait = imprime_en_travail(contenu, QStringLiteral("du ticket de test"), imprime_ticket, ou);
@@ -1072,6 +1090,8 @@ void Form1::actualise_accents()
 
 void Form1::bouton_essai_accents_Click()
 {
+    if (sans_fichier_dit())
+        return;
     const fenetre_ticket contenu = contenu_ticket();
     QString ou;
     const std::optional<bilan_impression> fait = imprime_en_travail(contenu, QStringLiteral("de l'essai des accents"), imprime_essai_accents, ou);
@@ -1117,6 +1137,8 @@ void Form1::bouton_essai_accents_Click()
 
 void Form1::ouvre_tiroir_Click(int broche)
 {
+    if (sans_fichier_dit())
+        return;
     const fenetre_ticket contenu = contenu_ticket();
     QString ou;
     const auto kick = [broche](const fenetre_ticket &f, poste_impression &poste) { return ouvre_tiroir(f, broche, poste); };

@@ -127,6 +127,8 @@ private:
     void remplit_pour_trouvee();
     void applique_preset(int colonne);
     bool question(const QString &texte);
+    // Until the till's folder is chosen, what needs its file says so and does nothing: true then.
+    bool sans_fichier_dit();
     // A print job on the chosen port or the USB printer, the window kept answering; quoi names it
     // in the status line ("le ticket de test"). Where it went, for the words of its result.
     // Nothing, after a beep, while another activity runs.

@@ -133,6 +133,31 @@ private slots:
         QCOMPARE(QDir::current().canonicalPath(), QDir(maison.path()).canonicalPath());
     }
 
+    // Started from the menu without the till's folder: no placeholder shows as a setting, and
+    // what needs the file says in one sentence to choose the folder first, opening no port and
+    // creating nothing.
+    void sans_dossier_rien_ne_part()
+    {
+        pseudo_terminal com1(1); // the port selected by default
+        Form1 f;
+        f.session().sans_fichier(QStringLiteral("Aucun fichier de paramètres de la caisse ici : rien n'a été créé."));
+        f.Form_Load();
+        for (QLineEdit *boite : {f.Text6.at(0), f.Text6.at(1), f.Text6.at(2), f.Text6.at(3), f.Text1, f.Text4})
+            QCOMPARE(boite->text(), QString());
+        QCOMPARE(f.Combo1->currentIndex(), -1);
+        const QString phrase = "Choisissez d'abord le dossier de la caisse, celui de son fichier w_cai020.wdo. Changer de dossier…";
+        const std::function<void()> actions[] = {[&] { f.btc_imp_Click(); }, [&] { f.btc_Click(2); }, [&] { f.bouton_essai_accents_Click(); },
+                                                 [&] { f.ouvre_tiroir_Click(2); }};
+        for (const auto &action : actions) {
+            f.etat(QString());
+            action();
+            QCOMPARE(f.texte_etat(), phrase);
+        }
+        QCOMPARE(c->messages, QStringList()); // not one box
+        QCOMPARE(com1.lis(), QByteArray());
+        QVERIFY(!QFile::exists(dossier->chemin("w_cai020.wdo")));
+    }
+
     // After a print, the keyboard is back on the control that started it, never on "Fin".
     // After a print the keyboard is back where it was, unless the user has taken it elsewhere
     // meanwhile: the end of the print never pulls it back from there.
