@@ -776,8 +776,14 @@ bool Form1::recherche_imprimante()
         etat(b.texte, b.erreur, action_remplir(b.preset), [this] { remplit_pour_trouvee(); });
     else
         etat(b.texte, b.erreur);
-    if (avant && avant->isEnabled())
-        avant->setFocus(Qt::OtherFocusReason);
+    // Back where it was; on the ports, the one now checked, since they are one stop.
+    QWidget *retour = avant;
+    if (std::any_of(Option1.begin(), Option1.end(), [&](const auto &k_bouton) { return k_bouton.second == avant.data(); }))
+        for (const auto &[k, bouton] : Option1)
+            if (bouton->isChecked())
+                retour = bouton;
+    if (retour && retour->isEnabled())
+        retour->setFocus(Qt::OtherFocusReason);
     return b.trouvee;
 }
 

@@ -16,6 +16,7 @@
 #include "printing/ports.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -502,8 +503,14 @@ private slots:
         QVERIFY(fenetre.ligne_etat->text().startsWith("Fichier de paramètres : " + QDir::currentPath() + "/w_cai020.wdo"));
         QVERIFY(fenetre.Option1[5]->toolTip().startsWith(QString("Com 5 : %1 — port présent.").arg(imprimante.esclave())));
         QVERIFY(fenetre.Option1[6]->toolTip().contains("aucun port à cet endroit"));
-        fenetre.bouton_recherche_Click();
+        fenetre.show();
+        QApplication::setActiveWindow(&fenetre);
+        QVERIFY(QTest::qWaitForWindowActive(&fenetre));
+        fenetre.Option1[1]->setFocus(); // the checked Com, where the keyboard starts
+        QTest::keyClick(&fenetre, Qt::Key_R, Qt::ControlModifier);
         QVERIFY(fenetre.Option1[5]->isChecked());
+        // The ports are one stop: the keyboard is back on them, on the one now checked.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(fenetre.Option1[5]));
         QCOMPARE(fenetre.Text6[0]->text(), QString("38400"));
         QCOMPARE(fenetre.texte_etat(),
                  QString("Imprimante trouvée sur Com 5 (%1) à 38400 bauds : METAPACE T-3, plus de papier, capteur du tiroir (broche 3) : niveau bas (ouvert ou fermé selon le tiroir : ouvrez-le une fois pour savoir). "
