@@ -22,9 +22,9 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    demarre_application();
     const QDir sortie(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     const bool sombre = argc > 2 && QByteArray(argv[2]) == "sombre";
+    // A dark desktop's palette is there before the program starts, as a platform theme gives it.
     if (sombre) {
         QPalette p;
         for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase})
@@ -33,6 +33,7 @@ int main(int argc, char *argv[])
             p.setColor(role, QColor(235, 235, 235));
         QApplication::setPalette(p);
     }
+    demarre_application();
 
     Form1 fenetre;
     fenetre.Form_Load();
@@ -45,7 +46,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<QMenu> menu(fenetre.Text1->createStandardContextMenu());
     menu->popup(fenetre.Text1->mapToGlobal(QPoint(5, 5)));
     QApplication::processEvents();
-    menu->grab().save(sortie.filePath(QStringLiteral("menu.png")));
+    menu->grab().save(sortie.filePath(sombre ? QStringLiteral("menu_sombre.png") : QStringLiteral("menu.png")));
     menu->hide();
     fenetre.Command5_Click();
     fenetre.grab().save(sortie.filePath(QStringLiteral("form1_metapace.png")));

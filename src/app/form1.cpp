@@ -1,6 +1,7 @@
 #include "app/form1.h"
 #include "app/etat.h"
 #include "app/apercu_fenetre.h"
+#include "app/demarrage.h"
 #include "app/journal.h"
 #include "app/mots.h"
 #include "app/rapport.h"
@@ -198,23 +199,7 @@ void Form1::cree_controles()
 
     // The design's white and yellow areas, with the dark text that goes with them whatever the
     // desktop's palette: a dark theme must not turn captions and values white on white.
-    QPalette p = palette();
-    for (QPalette::ColorGroup groupe : {QPalette::Active, QPalette::Inactive}) {
-        p.setColor(groupe, QPalette::Window, Qt::white);
-        p.setColor(groupe, QPalette::Button, Qt::white);
-        p.setColor(groupe, QPalette::Base, Qt::white);
-        p.setColor(groupe, QPalette::WindowText, Qt::black);
-        p.setColor(groupe, QPalette::Text, Qt::black);
-        p.setColor(groupe, QPalette::ButtonText, Qt::black);
-        // The style draws focus marks in this colour: a dark one shows clearly on white.
-        p.setColor(groupe, QPalette::Highlight, QColor(0, 90, 200));
-    }
-    p.setColor(QPalette::Disabled, QPalette::Window, Qt::white);
-    p.setColor(QPalette::Disabled, QPalette::Button, Qt::white);
-    p.setColor(QPalette::Disabled, QPalette::Base, Qt::white);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
-    setPalette(p);
+    setPalette(palette_claire());
     setAutoFillBackground(true);
     QFont police(QStringLiteral("Arial"));
     police.setPointSizeF(8.25);

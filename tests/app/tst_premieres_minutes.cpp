@@ -1,5 +1,6 @@
 // What a new user meets first: the till's folder, the keyboard focus, what a screen reader hears,
 // codes checked as they are typed.
+#include "app/demarrage.h"
 #include "app/form1.h"
 #include "app/plateforme_app.h"
 #include "app/recherche.h"
@@ -12,9 +13,13 @@
 #include "aides/pseudo_terminal.h"
 #include "dialogs/bouton_image.h"
 #include "dialogs/form97.h"
+#include "commun/plateforme.h"
 #include "param/fichier_param.h"
 
 #include <QCheckBox>
+#include <QScopeGuard>
+#include <QInputDialog>
+#include <QMenu>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -295,6 +300,38 @@ private slots:
         QApplication::setActiveWindow(&f);
         QVERIFY(QTest::qWaitForWindowActive(&f));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.Option1.at(3)));
+    }
+
+    // A dark desktop (qt6ct): the menu, the dialogs and the main window share one light look,
+    // the text dark on white.
+    void un_seul_aspect_sur_un_bureau_sombre()
+    {
+        const QPalette avant = QApplication::palette();
+        const auto remet = qScopeGuard([&] { QApplication::setPalette(avant); });
+        QPalette sombre;
+        for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            sombre.setColor(role, QColor(45, 45, 48));
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            sombre.setColor(role, QColor(235, 235, 235));
+        QApplication::setPalette(sombre);
+        {
+            temporaire<std::function<void(const QString &)>> boite(boite_message, boite_message); // the start sets its own
+            demarre_application();
+        }
+        dossier->ecrit_param({});
+        Form1 f;
+        f.Form_Load();
+        QMenu menu;
+        QInputDialog question;
+        QFileDialog fichier;
+        fichier.setOption(QFileDialog::DontUseNativeDialog, true);
+        for (QWidget *w : {static_cast<QWidget *>(&f), static_cast<QWidget *>(&menu), static_cast<QWidget *>(&question),
+                           static_cast<QWidget *>(&fichier)}) {
+            QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::white));
+            QCOMPARE(w->palette().color(QPalette::Base), QColor(Qt::white));
+            QCOMPARE(w->palette().color(QPalette::WindowText), QColor(Qt::black));
+            QCOMPARE(w->palette().color(QPalette::Text), QColor(Qt::black));
+        }
     }
 
     // Tab follows the screen: « Tiroir et assistance » after the ports, « Essai des accents… »
