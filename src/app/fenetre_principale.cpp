@@ -3,6 +3,8 @@
 
 #include "dialogs/module1.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -18,6 +20,8 @@ QWidget *fenetre_principale(Form1 *fenetre, const QRect &disponible)
     const QSize bords = decorations(fenetre);
     if (tient_dans(fenetre->size() + bords, disponible))
         return fenetre;
+    // Where the keyboard starts (the checked Com), kept across the move into the scroll area.
+    const QPointer<QWidget> clavier = fenetre->focusWidget();
     auto *defilement = new QScrollArea;
     defilement->setObjectName(QStringLiteral("defilement"));
     defilement->setWindowTitle(fenetre->windowTitle());
@@ -28,11 +32,19 @@ QWidget *fenetre_principale(Form1 *fenetre, const QRect &disponible)
     const QSize utile = (fenetre->size() + QSize(barre, barre)).boundedTo(disponible.size() - bords);
     defilement->resize(utile);
     defilement->move(disponible.topLeft());
-    // It opens scrolled to the bottom right, where the buttons, the search and the status line
-    // are: the first things a user needs.
-    QTimer::singleShot(0, defilement, [defilement] {
-        defilement->verticalScrollBar()->setValue(defilement->verticalScrollBar()->maximum());
-        defilement->horizontalScrollBar()->setValue(defilement->horizontalScrollBar()->maximum());
+    // Each control the keyboard reaches comes into view.
+    QObject::connect(qApp, &QApplication::focusChanged, defilement, [defilement, fenetre](QWidget *, QWidget *nouveau) {
+        if (nouveau && fenetre->isAncestorOf(nouveau))
+            defilement->ensureWidgetVisible(nouveau);
+    });
+    // It opens at its top left, as the window reads, with the keyboard on the checked Com.
+    QTimer::singleShot(0, defilement, [defilement, clavier] {
+        defilement->horizontalScrollBar()->setValue(0);
+        defilement->verticalScrollBar()->setValue(0);
+        if (clavier) {
+            clavier->setFocus(Qt::TabFocusReason);
+            defilement->ensureWidgetVisible(clavier);
+        }
     });
     return defilement;
 }

@@ -203,17 +203,38 @@ private slots:
     {
         const QRect disponible(0, 0, 1280, 680);
         Form1 *fenetre = f.release();
+        fenetre->move(120, 60); // where it placed itself on the screen, as a top-level window
         std::unique_ptr<QWidget> principale(fenetre_principale(fenetre, disponible));
         auto *defilement = qobject_cast<QScrollArea *>(principale.get());
         QVERIFY(defilement);
         QVERIFY(disponible.contains(QRect(defilement->pos(), defilement->size() + QSize(6, 26))));
+        QRadioButton *coche = nullptr;
+        for (const auto &[k, b] : fenetre->Option1)
+            if (b->isChecked())
+                coche = b;
+        QVERIFY(coche);
         principale->show();
-        // It opens with the buttons, the search and the status line in view.
-        QTRY_VERIFY(defilement->verticalScrollBar()->value() > 0);
-        for (QWidget *w : std::initializer_list<QWidget *>{fenetre->btc_fin, fenetre->btc_imp, fenetre->btc[2], fenetre->ligne_etat,
-                                                           fenetre->bouton_recherche}) {
+        QApplication::setActiveWindow(principale.get());
+        QVERIFY(QTest::qWaitForWindowActive(principale.get()));
+        const auto en_vue = [&](QWidget *w) {
             const QRect vu(w->mapTo(defilement->viewport(), QPoint(0, 0)), w->size());
-            QVERIFY2(defilement->viewport()->rect().contains(vu), qPrintable(w->objectName()));
+            return defilement->viewport()->rect().contains(vu);
+        };
+        // The view and the scroll bars agree: the window's top left shows where the handles say.
+        const auto d_accord = [&] {
+            return fenetre->pos() == -QPoint(defilement->horizontalScrollBar()->value(), defilement->verticalScrollBar()->value());
+        };
+        // It opens at its top left, the checked Com in view with the keyboard on it.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(coche));
+        QCOMPARE(defilement->horizontalScrollBar()->value(), 0);
+        QVERIFY(en_vue(coche));
+        QVERIFY(d_accord());
+        // Each control the keyboard reaches comes into view, the buttons at the bottom right too.
+        for (QWidget *w : std::initializer_list<QWidget *>{fenetre->btc_fin, fenetre->btc_imp, fenetre->btc[2], fenetre->bouton_recherche,
+                                                           coche}) {
+            w->setFocus(Qt::TabFocusReason);
+            QVERIFY2(en_vue(w), qPrintable(w->objectName()));
+            QVERIFY(d_accord());
         }
     }
 
