@@ -28,6 +28,13 @@ QWidget *fenetre_principale(Form1 *fenetre, const QRect &disponible)
     defilement->setWindowIcon(fenetre->windowIcon());
     defilement->setFrameShape(QFrame::NoFrame);
     defilement->setWidget(fenetre);
+    // The handles in grey on their light groove: white ones, the window's button colour, read as
+    // the empty part, as if the bars ran backwards.
+    for (QScrollBar *b : {defilement->horizontalScrollBar(), defilement->verticalScrollBar()}) {
+        QPalette p = b->palette();
+        p.setColor(QPalette::Button, QColor(175, 175, 175));
+        b->setPalette(p);
+    }
     const int barre = defilement->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QSize utile = (fenetre->size() + QSize(barre, barre)).boundedTo(disponible.size() - bords);
     defilement->resize(utile);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace {
 
@@ -172,14 +173,15 @@ std::optional<int> preset_qui_explique(const reglages_imprimante &r)
         reglages_imprimante rempli = r;
         applique_preset(rempli, colonne);
         const auto vide = [](const QString &t) { return sans_espaces(t).isEmpty(); };
-        bool pareil = rempli.accents == r.accents && rempli.coupe == r.coupe;
+        // The cutter's tick is the window's alone: a file never brings it back.
+        bool pareil = rempli.accents == r.accents;
         for (const auto &[controle, texte] : rempli.textes)
             pareil = pareil && (texte == r.texte(controle) || (vide(texte) && vide(r.texte(controle))));
         if (!pareil)
             continue;
         int ecrits = 0;
         for (const ligne_preset &l : table_presets)
-            ecrits += l.valeurs[size_t(colonne)] != nullptr;
+            ecrits += l.valeurs[size_t(colonne)] != nullptr && std::string_view(l.controle) != "Check1";
         if (ecrits > ecrits_meilleur) {
             meilleur = colonne;
             ecrits_meilleur = ecrits;

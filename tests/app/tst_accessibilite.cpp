@@ -224,6 +224,9 @@ private slots:
         const auto d_accord = [&] {
             return fenetre->pos() == -QPoint(defilement->horizontalScrollBar()->value(), defilement->verticalScrollBar()->value());
         };
+        // Grey handles on a light groove: white ones would read as the empty part, the bars as running backwards.
+        for (QScrollBar *b : {defilement->horizontalScrollBar(), defilement->verticalScrollBar()})
+            QVERIFY(b->palette().color(QPalette::Button) != b->palette().color(QPalette::Window));
         // It opens at its top left, the checked Com in view with the keyboard on it.
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(coche));
         QCOMPARE(defilement->horizontalScrollBar()->value(), 0);

@@ -193,6 +193,7 @@ private slots:
         QTest::newRow("autre fabricant") << "BIXOLON" << -1 << -1 << -1 << "standard";
         QTest::newRow("modèle appliqué") << "" << 0 << 2 << -1 << "CITIZEN CT-S";
         QTest::newRow("réglages METAPACE : il écrit plus qu'EPSON") << "" << -1 << 3 << -1 << "METAPACE T-1";
+        QTest::newRow("réglages METAPACE relus du fichier, sans la coche du cutter") << "" << -1 << 4 << -1 << "METAPACE T-1";
         QTest::newRow("réglages EPSON") << "" << -1 << 2 << 0 << "EPSON TM";
         QTest::newRow("réglages CITIZEN USB") << "" << -1 << 1 << -1 << "CITIZEN CT-S";
         QTest::newRow("réglages d'aucun modèle") << "" << -1 << -1 << -1 << "";
@@ -203,7 +204,10 @@ private slots:
         QFETCH(int, applique);
         QFETCH(int, reglages);
         QFETCH(int, mode);
-        reglages_imprimante r = reglages >= 0 ? preset(reglages) : reglages_initiaux();
+        // 4: the METAPACE preset as a file gives it back, without the window's cutter tick.
+        reglages_imprimante r = reglages >= 0 ? preset(reglages == 4 ? 3 : reglages) : reglages_initiaux();
+        if (reglages == 4)
+            r.coupe = false;
         if (mode >= 0)
             r.accents = mode;
         const numerotation *n = numerotation_pour(trouve, applique >= 0 ? std::optional<int>(applique) : std::nullopt, r);
