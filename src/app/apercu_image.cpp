@@ -22,7 +22,11 @@ apercu_envoi apercu_de(envoi_apercu quoi, const fenetre_ticket &f, const numerot
         break;
     }
     case envoi_apercu::essai_accents:
-        octets = ticket_essai_accents(f);
+        // Refused whole, before a byte, when a box cannot be used.
+        if (const std::optional<echec> r = refus_essai_accents(f))
+            refus = r->texte();
+        else
+            octets = ticket_essai_accents(f);
         nom = QStringLiteral("Essai des accents");
         break;
     case envoi_apercu::tiroir:

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <string_view>
 
 namespace {
@@ -442,4 +443,20 @@ bool applique_ligne_juste(reglages_imprimante &r, int numero, QString *raison)
     }
     r = nouveau;
     return true;
+}
+
+std::optional<echec> refus_essai_accents(const fenetre_ticket &f)
+{
+    try {
+        const std::tuple<const QStringList &, const char *> sequences[] = {{f.init_1, "Text2"}, {f.init_2, "Text8"}, {f.init_3, "Text9"}};
+        for (const auto &[champs, tableau] : sequences)
+            sequence_codes(champs, QString::fromLatin1(tableau), 0);
+        nombre_avances(f.avance);
+        if (f.coupe)
+            for (int k = 0; k < f.champs_coupe.size(); ++k)
+                octet_coupe(f.champs_coupe[k], QStringLiteral("Text2(%1)").arg(5 + k));
+    } catch (const echec &e) {
+        return e;
+    }
+    return std::nullopt;
 }

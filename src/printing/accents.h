@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commun/echec.h"
 #include "printing/numerotations.h"
 #include "printing/tables_codes.h"
 #include "printing/ticket.h"
@@ -85,6 +86,9 @@ int lignes_essai_au_plus();
 // The whole trial ticket: ESC @, a title, the lines, the ticket's feed lines and cut, then ESC @
 // and the ticket's own initialisations, so that the printer is left as the settings say.
 QByteArray ticket_essai_accents(const fenetre_ticket &f);
+// The first box the trial cannot use (an initialisation code, the feed lines, a cut code out of
+// range), named as the ticket names it; nothing when it can be sent whole.
+std::optional<echec> refus_essai_accents(const fenetre_ticket &f);
 // Line n chosen: the accent mode, and the table in the initialisation boxes (an ESC t already
 // there takes the new number; otherwise it goes into the second sequence; the printer's own table
 // takes every ESC t out). False, with the value unchanged, when n names no line or no box is free.

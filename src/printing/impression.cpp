@@ -22,7 +22,8 @@ bilan_impression abandonnee(const abandon_impression &a, qint64 octets, const QS
 {
     if (a.raison.isEmpty()) // the program is ending: nobody to tell
         return {false, QStringLiteral("impression arrêtée : le programme se termine."), octets, genre_echec::arret, {}};
-    boite_message(QStringLiteral("%1 abandonnée après trois essais.\n\n").arg(quoi) + a.raison);
+    if (!a.deja_dit)
+        boite_message(QStringLiteral("%1 abandonnée après trois essais.\n\n").arg(quoi) + a.raison);
     return {false, a.raison, octets, a.genre, {}};
 }
 
@@ -53,10 +54,12 @@ void ferme_port(poste_impression &poste, QString &etat)
     essaie([&] { port.PortOpen(false); });
 }
 
-// A step that cannot be built fails under the trap, where the ticket stands, as the Part has it.
-void refuse_sous_le_piege(const QString &refus, genre_echec genre)
+// A step that cannot be built (a box out of range) is said once, where the ticket stands, and
+// ends the print there: trying again could not change it.
+[[noreturn]] void refuse_une_fois(const QString &refus, genre_echec genre)
 {
-    essaie([&] { throw echec(refus, genre); });
+    boite_message(QStringLiteral("Erreur de port\n\n") + refus);
+    throw abandon_impression{refus, genre, true};
 }
 
 void ticket_serie(const plan_impression &plan, const fenetre_ticket &f, poste_impression &poste, qint64 &pris, QString &etat)
@@ -64,7 +67,7 @@ void ticket_serie(const plan_impression &plan, const fenetre_ticket &f, poste_im
     ouvre_port(f, poste);
     for (const etape_plan &e : plan.etapes) {
         if (!e.refus.isEmpty())
-            refuse_sous_le_piege(e.refus, e.genre);
+            refuse_une_fois(e.refus, e.genre);
         const QByteArray octets = plan.octets(e);
         essaie([&] { poste.MSComm1.Output(octets); });
         pris += octets.size();
@@ -89,7 +92,7 @@ bilan_impression imprime_ticket(const fenetre_ticket &f, poste_impression &poste
     const plan_impression plan = plan_ticket(f);
     try {
         if (!plan.refus_mode.isEmpty())
-            refuse_sous_le_piege(plan.refus_mode, genre_echec::hors_bornes);
+            refuse_une_fois(plan.refus_mode, genre_echec::hors_bornes);
         poste.mode_accents = plan.mode_accents;
         if (f.usb)
             return test_usb(plan);
@@ -123,6 +126,9 @@ bilan_impression imprime_essai_accents(const fenetre_ticket &f, poste_impression
     const QByteArray octets = ticket_essai_accents(f);
     qint64 pris = 0;
     try {
+        // Its bytes are known whole before the port opens: a box it cannot use refuses it at once.
+        if (const std::optional<echec> refus = refus_essai_accents(f))
+            refuse_une_fois(refus->texte(), refus->genre());
         if (f.usb)
             return tel_quel_usb(octets);
         QString etat;
@@ -209,7 +215,7 @@ bilan_impression test_usb(const plan_impression &plan)
         for (const etape_plan &e : plan.etapes) {
             verifie_arret();
             if (!e.refus.isEmpty())
-                refuse_sous_le_piege(e.refus, e.genre);
+                refuse_une_fois(e.refus, e.genre);
             essaie([&] {
                 QByteArray texte = e.octets;
                 const envoi_usb envoi = imprime_usb(texte, absences == 0);
@@ -236,7 +242,7 @@ bilan_impression test_usb(const fenetre_ticket &f)
     const plan_impression plan = plan_ticket(f);
     if (!plan.refus_mode.isEmpty())
         try {
-            refuse_sous_le_piege(plan.refus_mode, genre_echec::hors_bornes);
+            refuse_une_fois(plan.refus_mode, genre_echec::hors_bornes);
         } catch (const abandon_impression &a) {
             return abandonnee(a, 0);
         }

@@ -10,6 +10,7 @@ struct abandon_impression
 {
     QString raison; // the last failure's text; empty when the program is ending
     genre_echec genre = genre_echec::arret;
+    bool deja_dit = false; // its one message is shown already: nothing was tried three times
 };
 
 // Called between two texts of a print: the end of the program must not wait for the printer.

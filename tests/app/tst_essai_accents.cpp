@@ -71,6 +71,27 @@ private slots:
         QCOMPARE(f.Text8[31]->toolTip(), souligne);
     }
 
+    // A box the trial cannot use refuses it whole, said once, before a byte leaves: its bytes are
+    // known before the port opens (the ticket's order is the Part's; the trial is not).
+    void essai_refuse_avant_tout_octet()
+    {
+        dossier_temporaire d;
+        d.ecrit_param({});
+        pseudo_terminal imprimante(3);
+        crochets_fenetre crochets;
+        Form1 f;
+        f.Form_Load();
+        f.Command5_Click();
+        f.Option1[3]->setChecked(true);
+        f.Text2[0]->setText("300");
+        reponses_modales r({});
+        f.bouton_essai_accents_Click();
+        QCOMPARE(crochets.messages, QStringList{"Erreur de port\n\nInitialisation 1, case 1 : 300 n'est pas entre 0 et 255."});
+        QCOMPARE(imprimante.lis(), QByteArray());
+        QVERIFY2(f.texte_etat().startsWith("Essai des accents non envoyé sur Com 3 ("), qPrintable(f.texte_etat()));
+        QCOMPARE(r.defauts(), QStringList()); // no question: nothing printed
+    }
+
     // One trial ticket, the question, and the answer set in the boxes only.
     void essai_puis_ligne_juste()
     {

@@ -190,14 +190,17 @@ private slots:
         f->btc_imp_Click();
         if (::geteuid() != utilisateur)
             QVERIFY(::seteuid(utilisateur) == 0);
-        QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
+        // A value in a box cannot change by trying again: said once. The port's refusals, three times.
+        const bool valeur = cas == "code" || cas == "coupe";
+        QCOMPARE(premieres_lignes(messages), valeur ? QStringList{"Erreur de port"} : trois_echecs_puis_abandon);
         autre.close(); // the only holder of the port, when it held it
         QVERIFY(port_libre());
         QVERIFY2(messages[0].contains(raison), qPrintable(messages[0]));
         // The cut code comes last: the rest of the ticket went out before it.
         QVERIFY2(f->ligne_etat->text().startsWith(cas == "coupe" ? "Ticket de test envoyé en partie sur Com 3 (" : "Ticket de test non envoyé sur Com 3 ("),
                  qPrintable(f->ligne_etat->text()));
-        QCOMPARE(messages[0].section('\n', 2), messages[3].section('\n', 2)); // the same reason
+        if (!valeur)
+            QCOMPARE(messages[0].section('\n', 2), messages[3].section('\n', 2)); // the same reason
         for (const QString &m : messages)
             for (const char *anglais : {"Permission", "denied", "No such", "error", "Unknown"})
                 QVERIFY2(!m.contains(anglais), qPrintable(m));

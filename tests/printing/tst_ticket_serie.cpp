@@ -219,8 +219,8 @@ private slots:
         QCOMPARE(port.textes, textes_epson(o({27, 64}), 4, 5, QByteArray()));
     }
 
-    // A value the port cannot take fails the same way three times: the print is abandoned after
-    // what went before it, the port closed, and the last message says why.
+    // A value the port cannot take is said once, naming the box and its value: trying again could
+    // not change it. The print stops there, after what went before it, and the port is closed.
     void valeurs_refusees_data()
     {
         QTest::addColumn<QString>("champ");
@@ -248,8 +248,7 @@ private slots:
         QVERIFY(!b.complet);
         QCOMPARE(b.raison, raison);
         QCOMPARE(b.genre, genre_echec::hors_bornes);
-        QCOMPARE(premieres_lignes(messages.textes), trois_echecs_puis_abandon);
-        QCOMPARE(messages.textes[0], "Erreur de port\n\n" + raison);
+        QCOMPARE(messages.textes, QStringList{"Erreur de port\n\n" + raison});
         QCOMPARE(port.textes, textes_epson().mid(0, textes_avant));
         QCOMPARE(port.appels.last(), QString("abandonne"));
     }

@@ -203,11 +203,12 @@ private slots:
         QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
     }
 
+    // Said once, after the texts before it: trying again could not change a box.
     void code_hors_limites()
     {
         f->Text9[0]->setText("300");
         f->btc_imp_Click();
-        QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
+        QCOMPARE(messages, QStringList{"Erreur de port\n\nInitialisation 3, case 1 : 300 n'est pas entre 0 et 255."});
         QCOMPARE(journal(), journal_de(textes_epson.mid(0, 2)));
     }
 
