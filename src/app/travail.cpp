@@ -1,4 +1,5 @@
 #include "app/travail.h"
+#include "dialogs/boite_standard.h"
 
 #include "commun/echec.h"
 #include "commun/plateforme.h"
@@ -91,6 +92,20 @@ QString travaux::execute(const std::function<void()> &job)
                 {
                     const std::lock_guard<std::mutex> verrou(message->verrou);
                     texte = message->texte;
+                }
+                const auto repondu = [message] {
+                    boite_du_job = nullptr;
+                    const std::lock_guard<std::mutex> verrou(message->verrou);
+                    message->en_attente = false;
+                    message->repondu.notify_all();
+                };
+                // The platform's box opens without blocking the window: closing it, « Fin » and the
+                // signals still reach the program, and answer the box with stop. A box that tests
+                // put in its place answers at once.
+                const auto *standard = boite_fenetre.target<void (*)(const QString &)>();
+                if (!arret_demande && standard && *standard == &boite_standard) {
+                    boite_du_job = ouvre_boite_standard(texte, repondu);
+                    return;
                 }
                 if (!arret_demande) {
                     // The box shows inside boite_fenetre; what is active while it runs is the box.

@@ -1,16 +1,24 @@
-// SIGTERM or SIGHUP (the desktop session ending) while « Fin » asks its questions: the question
+// Leaving while something waits for the user. SIGTERM or SIGHUP (the desktop session ending) while « Fin » asks its questions: the question
 // under way closes, and every later one would return at once, unanswered. Nothing is written:
 // records 20, 70 and 81 stay as they were, and the application's loop ends.
 #include "aides/crochet.h"
 #include "aides/dossier_temporaire.h"
 #include "aides/modal.h"
 #include "aides/octets.h"
+#include "aides/pseudo_terminal.h"
+#include "dialogs/boite_standard.h"
+#include "param/fichier_param.h"
+#include "printing/mscomm.h"
 #include "app/form1.h"
 #include "app/plateforme_app.h"
 #include "app/signaux.h"
 #include "commun/plateforme.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QSerialPort>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTest>
@@ -89,6 +97,50 @@ private slots:
         QCOMPARE(d.lit_param(), avant);
         QCOMPARE(fins, 0); // main's own end follows the signal, not « Fin »'s
         QVERIFY(f.activites().programme_termine());
+    }
+
+    // Closing the window while an « Erreur de port » box of a print is up: the box does not block
+    // the window (a window manager's close would otherwise be dropped), the close answers it with
+    // stop, the print ends and lets its port and lock go, and nothing more shows.
+    void fermer_pendant_une_erreur_de_port()
+    {
+        dossier_temporaire d;
+        d.ecrit_param({});
+        pseudo_terminal imprimante(3);
+        imprimante.remplit(); // it takes no data
+        temporaire<int> court(delai_sans_progres_ms, 200);
+        temporaire<std::function<void(const QString &)>> standard(boite_message, boite_standard);
+        int fins = 0;
+        temporaire<std::function<void()>> fin(fin_programme, [&] { ++fins; });
+        Form1 f;
+        f.Form_Load();
+        f.Option1[3]->setChecked(true);
+        f.show();
+        bool vue = false, modale = true;
+        QTimer guet;
+        QObject::connect(&guet, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *boite = qobject_cast<QMessageBox *>(w); boite && boite->isVisible() && !vue) {
+                    vue = true;
+                    modale = QApplication::activeModalWidget() != nullptr || boite->windowModality() != Qt::NonModal;
+                    f.close();
+                }
+        });
+        guet.start(10);
+        QElapsedTimer duree;
+        duree.start();
+        f.btc_imp_Click();
+        guet.stop();
+        QVERIFY(vue);
+        QVERIFY(!modale);
+        QVERIFY(f.activites().programme_termine());
+        QVERIFY2(duree.elapsed() < 30000, qPrintable(QString::number(duree.elapsed())));
+        // The port and its lock are free.
+        QSerialPort libre(imprimante.esclave());
+        QVERIFY(libre.open(QIODevice::ReadWrite));
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(!(qobject_cast<QMessageBox *>(w) && w->isVisible()));
+        ferme_tout();
     }
 };
 
