@@ -400,14 +400,17 @@ private slots:
         d.ecrit_param({});
         QDir().mkdir("etat");
         QProcess p;
+        // 77: the small file system could not be set up, and only then is the test skipped; a
+        // crash of the program is a failure.
         p.start("unshare", {"-m", "--propagation", "private", "sh", "-c",
-                            "mount -t tmpfs -o size=16k tmpfs etat && mkdir etat/imprimante_ticket && "
-                            "(cat /dev/zero > etat/plein 2>/dev/null; true) && XDG_STATE_HOME=$PWD/etat exec \"$0\" --marge 7 --valider --rapport",
+                            "{ mount -t tmpfs -o size=16k tmpfs etat && mkdir etat/imprimante_ticket; } || exit 77; "
+                            "(cat /dev/zero > etat/plein 2>/dev/null; true); XDG_STATE_HOME=$PWD/etat exec \"$0\" --marge 7 --valider --rapport",
                             PROGRAMME});
         QVERIFY(p.waitForFinished(30000));
-        const QString sortie = QString::fromUtf8(p.readAllStandardOutput());
-        if (sortie.isEmpty())
+        if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 77)
             QSKIP(qPrintable("montage impossible ici : " + p.readAllStandardError()));
+        const QString sortie = QString::fromUtf8(p.readAllStandardOutput());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
         QCOMPARE(enregistrement(d.lit_param(), 19), r20("7"));
         QVERIFY2(sortie.contains("\nLe journal n'a pas pu être écrit : "), qPrintable(sortie));
