@@ -6,6 +6,9 @@
 #include "aides/pseudo_terminal.h"
 
 #include <QDir>
+#include <QMap>
+#include <QFileInfo>
+#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -171,11 +174,18 @@ private slots:
         QVERIFY(rapport.contains("Ticket à chaque vente : non"));
 
         const QByteArray t1 = f.fichier("t1");
+        // Not a byte rewritten, not even the same ones: a write would move the file's time.
+        QMap<QString, QDateTime> ecrits;
+        for (const char *caisse : {"t1", "t2", "t3"})
+            ecrits[caisse] = QFileInfo(f.ici.chemin(QStringLiteral("%1/w_cai020.wdo").arg(caisse))).lastModified();
+        QTest::qWait(20); // a later write would then show
         const resultat second = joue(f.inventaire, f.variables());
         QVERIFY2(second.code == 0, qPrintable(second.sortie));
         for (const char *caisse : {"t1", "t2", "t3"})
             QVERIFY2(recap(second.sortie, caisse).changes == 0, qPrintable(second.sortie));
         QCOMPARE(f.fichier("t1"), t1);
+        for (const char *caisse : {"t1", "t2", "t3"})
+            QCOMPARE(QFileInfo(f.ici.chemin(QStringLiteral("%1/w_cai020.wdo").arg(caisse))).lastModified(), ecrits[caisse]);
         for (pseudo_terminal *imprimante : {&f.com1, &f.com3, &f.com5})
             QCOMPARE(imprimante->lis(), QByteArray());
     }
