@@ -219,17 +219,25 @@ QByteArray enr_du_fichier(int n)
 // marked; then the accents line and the trial's line.
 QString reglages_compares(const contexte_rapport &c)
 {
+    // Each record read once, for the file's words and as the base of the window's.
+    std::map<int, QByteArray> lus;
+    const auto du_fichier = [&](int n) {
+        auto it = lus.find(n);
+        if (it == lus.end())
+            it = lus.emplace(n, enr_du_fichier(n)).first;
+        return it->second;
+    };
     std::map<int, QByteArray> prevus;
     try {
-        for (const ecriture_enr &e : prevoit_reglages(c.reglages, c.num_port, enr_du_fichier))
+        for (const ecriture_enr &e : prevoit_reglages(c.reglages, c.num_port, du_fichier))
             prevus[e.enr] = e.apres;
     } catch (const echec &) {
     }
     const auto par_la_fenetre = [&](int n) {
         const auto it = prevus.find(n);
-        return it != prevus.end() ? it->second : enr_du_fichier(n);
+        return it != prevus.end() ? it->second : du_fichier(n);
     };
-    const auto fichier = mots_reglages(enr_du_fichier), fenetre = mots_reglages(par_la_fenetre);
+    const auto fichier = mots_reglages(du_fichier), fenetre = mots_reglages(par_la_fenetre);
     QString t;
     int differences = 0;
     for (size_t i = 0; i < fichier.size() && i < fenetre.size(); ++i) {

@@ -73,22 +73,29 @@ QString code_3(int valeur)
     return QStringLiteral("%1").arg(valeur, 3, 10, QLatin1Char('0'));
 }
 
+// ESC @ and ESC t n in bytes, in their order, to whoever follows the table they leave.
+template <typename Arobase, typename Table>
+void parcourt_tables(const QByteArray &octets, Arobase &&arobase, Table &&table)
+{
+    for (qsizetype i = 0; i + 1 < octets.size(); ++i) {
+        if (octets[i] != esc)
+            continue;
+        if (octets[i + 1] == '@') {
+            arobase();
+            ++i;
+        } else if (octets[i + 1] == 't' && i + 2 < octets.size()) {
+            table(int(uchar(octets[i + 2])));
+            i += 2;
+        }
+    }
+}
+
 } // namespace
 
 std::optional<int> table_selectionnee(const QByteArray &octets)
 {
     std::optional<int> table;
-    for (qsizetype i = 0; i + 1 < octets.size(); ++i) {
-        if (octets[i] != esc)
-            continue;
-        if (octets[i + 1] == '@') {
-            table.reset();
-            ++i;
-        } else if (octets[i + 1] == 't' && i + 2 < octets.size()) {
-            table = uchar(octets[i + 2]);
-            i += 2;
-        }
-    }
+    parcourt_tables(octets, [&] { table.reset(); }, [&](int n) { table = n; });
     return table;
 }
 
@@ -98,31 +105,6 @@ const table_codes *table_numero(int numero)
         if (t.numero == numero)
             return &t;
     return nullptr;
-}
-
-QString imprime_avec(const QByteArray &octets, std::optional<int> table)
-{
-    const table_codes *t = table_numero(table.value_or(0));
-    QString texte;
-    for (const char c : octets) {
-        const auto octet = uchar(c);
-        if (octet < 0x80)
-            texte += QChar(octet);
-        else if (t && t->haut[octet - 0x80] != 0)
-            texte += QChar(t->haut[octet - 0x80]);
-        else
-            texte += u'?';
-    }
-    return texte;
-}
-
-QString nom_table(std::optional<int> table)
-{
-    if (!table)
-        return QStringLiteral("sa propre table, PC437 le plus souvent");
-    if (const table_codes *t = table_numero(*table))
-        return QStringLiteral("table %1, %2").arg(*table).arg(QString::fromLatin1(t->nom));
-    return QStringLiteral("table %1").arg(*table);
 }
 
 QByteArray octets_initialisations(const fenetre_ticket &f)
@@ -204,26 +186,16 @@ const numerotation *numerotation_pour(const QString &fabricant, std::optional<in
 
 table_en_vigueur table_pour(const QByteArray &octets, const numerotation &n)
 {
-    table_en_vigueur t{page_nommee(n.page_propre), std::nullopt, std::nullopt};
-    for (qsizetype i = 0; i + 1 < octets.size(); ++i) {
-        if (octets[i] != esc)
-            continue;
-        if (octets[i + 1] == '@') {
-            t = {page_nommee(n.page_propre), std::nullopt, std::nullopt};
-            ++i;
-        } else if (octets[i + 1] == 't' && i + 2 < octets.size()) {
-            const int numero = uchar(octets[i + 2]);
-            const auto it = std::find_if(n.tables.begin(), n.tables.end(), [&](const table_fabricant &f) { return f.numero == numero; });
-            if (it == n.tables.end()) {
+    const table_en_vigueur propre{page_nommee(n.page_propre), std::nullopt, std::nullopt};
+    table_en_vigueur t = propre;
+    parcourt_tables(
+        octets, [&] { t = propre; },
+        [&](int numero) {
+            if (const table_fabricant *f = table_du_fabricant(n, numero))
+                t = {page_nommee(f->page), numero, std::nullopt};
+            else
                 t.ignoree = numero;
-            } else {
-                t.page = page_nommee(it->page);
-                t.numero = numero;
-                t.ignoree.reset();
-            }
-            i += 2;
-        }
-    }
+        });
     return t;
 }
 
@@ -245,10 +217,8 @@ QString lettres_sur(const table_codes *page, qint16 mode)
     QByteArray ligne = vers_cp1252(lignes_apercu().value(4));
     plie_serie(ligne, mode);
     QString texte;
-    for (const char c : ligne) {
-        const auto octet = uchar(c);
-        texte += octet < 0x80 ? QChar(octet) : page && page->haut[octet - 0x80] ? QChar(page->haut[octet - 0x80]) : QChar(u'?');
-    }
+    for (const char c : ligne)
+        texte += signe_imprime(uchar(c), page);
     return texte.mid(avant_lettres);
 }
 

@@ -21,11 +21,6 @@ struct reglages_imprimante;
 std::optional<int> table_selectionnee(const QByteArray &octets);
 // The table of that number; nullptr when none is known here.
 const table_codes *table_numero(int numero);
-// What a printer prints for these bytes with that table; without one, with its own, which is
-// PC437 on most printers. A byte the table leaves unknown prints as "?".
-QString imprime_avec(const QByteArray &octets, std::optional<int> table);
-// "table 16, Windows-1252", "table 7", or "sa propre table, PC437 le plus souvent".
-QString nom_table(std::optional<int> table);
 
 // The three initialisation sequences as the print turns them into bytes; a sequence the print
 // would refuse sends nothing.

@@ -100,7 +100,7 @@ public:
                 ++i;
                 continue;
             }
-            signe(c < 0x80 ? QChar(c) : m_page && m_page->haut[c - 0x80] ? QChar(m_page->haut[c - 0x80]) : QChar(u'?'));
+            signe(signe_imprime(c, m_page));
             ++i;
         }
         // What stays in the printer's buffer prints only with the next line feed.
@@ -118,9 +118,8 @@ private:
     }
     void choisit_table(int numero)
     {
-        const auto it = std::find_if(m_n.tables.begin(), m_n.tables.end(), [&](const table_fabricant &t) { return t.numero == numero; });
-        if (it != m_n.tables.end())
-            m_page = page_nommee(it->page); // nullptr: a table unknown here, its letters shown as "?"
+        if (const table_fabricant *t = table_du_fabricant(m_n, numero))
+            m_page = page_nommee(t->page); // nullptr: a table unknown here, its letters shown as "?"
     }
     void signe(QChar c)
     {

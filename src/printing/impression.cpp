@@ -62,8 +62,16 @@ void ferme_port(poste_impression &poste, QString &etat)
     throw abandon_impression{refus, genre, true};
 }
 
+// The accent mode is read before anything opens: refused there, nothing is tried.
+void refuse_le_mode(const plan_impression &plan)
+{
+    if (!plan.refus_mode.isEmpty())
+        refuse_une_fois(plan.refus_mode, genre_echec::hors_bornes);
+}
+
 void ticket_serie(const plan_impression &plan, const fenetre_ticket &f, poste_impression &poste, qint64 &pris, QString &etat)
 {
+    refuse_le_mode(plan);
     ouvre_port(f, poste);
     for (const etape_plan &e : plan.etapes) {
         if (!e.refus.isEmpty())
@@ -90,12 +98,11 @@ bilan_impression imprime_ticket(const fenetre_ticket &f, poste_impression &poste
 {
     qint64 pris = 0;
     const plan_impression plan = plan_ticket(f);
-    try {
-        if (!plan.refus_mode.isEmpty())
-            refuse_une_fois(plan.refus_mode, genre_echec::hors_bornes);
+    if (plan.refus_mode.isEmpty())
         poste.mode_accents = plan.mode_accents;
-        if (f.usb)
-            return test_usb(plan);
+    if (f.usb)
+        return test_usb(plan);
+    try {
         QString etat;
         ticket_serie(plan, f, poste, pris, etat);
         return {true, {}, pris, genre_echec::autre, etat};
@@ -212,6 +219,7 @@ bilan_impression test_usb(const plan_impression &plan)
     int absences = 0;
     qint64 pris = 0;
     try {
+        refuse_le_mode(plan);
         for (const etape_plan &e : plan.etapes) {
             verifie_arret();
             if (!e.refus.isEmpty())
@@ -239,12 +247,5 @@ bilan_impression test_usb(const plan_impression &plan)
 
 bilan_impression test_usb(const fenetre_ticket &f)
 {
-    const plan_impression plan = plan_ticket(f);
-    if (!plan.refus_mode.isEmpty())
-        try {
-            refuse_une_fois(plan.refus_mode, genre_echec::hors_bornes);
-        } catch (const abandon_impression &a) {
-            return abandonnee(a, 0);
-        }
-    return test_usb(plan);
+    return test_usb(plan_ticket(f));
 }

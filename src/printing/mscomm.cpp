@@ -168,14 +168,8 @@ void MSComm::Output(const QByteArray &octets)
     if (!reprise) {
         if (!m_reprise.isNull())
             m_port.clear(QSerialPort::Output);
-        m_port.clearError();
-        if (m_port.write(octets) != octets.size()) {
-            const QString raison = raison_port(m_port.error());
-            m_port.clear(QSerialPort::Output);
-            m_port.clearError();
-            m_reprise.clear();
-            throw echec(QStringLiteral("Écriture refusée par le port : %1.").arg(raison));
-        }
+        m_reprise.clear();
+        confie(octets);
     }
     m_reprise.clear();
     try {
@@ -195,17 +189,9 @@ void MSComm::attend_envoi()
     depuis_progres.start();
     qint64 reste = m_port.bytesToWrite();
     while (reste > 0) {
-        m_port.waitForBytesWritten(50);
-        if (m_port.error() != QSerialPort::NoError && m_port.error() != QSerialPort::TimeoutError) {
-            const QString raison = raison_port(m_port.error());
-            m_port.clear(QSerialPort::Output);
-            m_port.clearError();
-            throw echec(QStringLiteral("Écriture interrompue sur %1 : %2.").arg(nom(), raison));
-        }
-        m_port.clearError();
+        const qint64 maintenant = tranche_envoi(50);
         // "Fin" is heard between two slices of the wait.
         arret_si_demande();
-        const qint64 maintenant = m_port.bytesToWrite();
         if (maintenant < reste)
             depuis_progres.restart();
         reste = maintenant;
@@ -223,11 +209,8 @@ echec MSComm::imprimante_bloquee(qint64 reste) const
                  genre_echec::imprimante_bloquee);
 }
 
-void MSComm::Depose(const QByteArray &octets)
+void MSComm::confie(const QByteArray &octets)
 {
-    if (!m_port.isOpen())
-        throw echec(QStringLiteral("Écriture impossible : le port n'est pas ouvert."));
-    m_reprise.clear();
     m_port.clearError();
     if (m_port.write(octets) != octets.size()) {
         const QString raison = raison_port(m_port.error());
@@ -237,10 +220,8 @@ void MSComm::Depose(const QByteArray &octets)
     }
 }
 
-qint64 MSComm::EnAttente(int delai_ms)
+qint64 MSComm::tranche_envoi(int delai_ms)
 {
-    if (!m_port.isOpen() || m_port.bytesToWrite() == 0)
-        return 0;
     m_port.waitForBytesWritten(delai_ms);
     if (m_port.error() != QSerialPort::NoError && m_port.error() != QSerialPort::TimeoutError) {
         const QString raison = raison_port(m_port.error());
@@ -250,6 +231,21 @@ qint64 MSComm::EnAttente(int delai_ms)
     }
     m_port.clearError();
     return m_port.bytesToWrite();
+}
+
+void MSComm::Depose(const QByteArray &octets)
+{
+    if (!m_port.isOpen())
+        throw echec(QStringLiteral("Écriture impossible : le port n'est pas ouvert."));
+    m_reprise.clear();
+    confie(octets);
+}
+
+qint64 MSComm::EnAttente(int delai_ms)
+{
+    if (!m_port.isOpen() || m_port.bytesToWrite() == 0)
+        return 0;
+    return tranche_envoi(delai_ms);
 }
 
 void MSComm::Vide()

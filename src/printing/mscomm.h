@@ -42,6 +42,11 @@ private:
     // "Com 3", or the device when no Com names it.
     QString nom() const;
     void applique(const reglages_ligne &r);
+    // Hands the bytes to Qt's buffer; a refusal empties it and throws.
+    void confie(const QByteArray &octets);
+    // One slice of a write's wait: at most delai_ms, then what the port still holds. A port
+    // error empties the queue and throws.
+    qint64 tranche_envoi(int delai_ms);
     void attend_envoi();
     // Waits until the system's output queue has left the machine.
     void vide_ligne();

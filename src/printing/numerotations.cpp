@@ -1,5 +1,6 @@
 #include "printing/numerotations.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -43,4 +44,17 @@ const table_codes *page_nommee(const char *nom)
 std::span<const numerotation> numerotations()
 {
     return toutes;
+}
+
+const table_fabricant *table_du_fabricant(const numerotation &n, int numero)
+{
+    const auto it = std::find_if(n.tables.begin(), n.tables.end(), [&](const table_fabricant &t) { return t.numero == numero; });
+    return it == n.tables.end() ? nullptr : &*it;
+}
+
+QChar signe_imprime(unsigned char octet, const table_codes *page)
+{
+    if (octet < 0x80)
+        return QChar(octet);
+    return page && page->haut[octet - 0x80] ? QChar(page->haut[octet - 0x80]) : QChar(u'?');
 }

@@ -2,6 +2,8 @@
 
 #include "printing/tables_codes.h"
 
+#include <QChar>
+
 #include <span>
 
 // The code page of that name ("PC437"); nullptr when none is known here.
@@ -23,3 +25,8 @@ struct numerotation
 };
 // EPSON TM, CITIZEN CT-S, METAPACE T-1, then the standard numbering for every other maker.
 std::span<const numerotation> numerotations();
+// What ESC t numero selects for that maker; nullptr when it lacks the number (ignored).
+const table_fabricant *table_du_fabricant(const numerotation &n, int numero);
+// The sign a byte prints in that code page: ASCII below 0x80, "?" where the page is unknown or
+// has nothing there.
+QChar signe_imprime(unsigned char octet, const table_codes *page);

@@ -2,6 +2,7 @@
 // every ticket, trial and pulse, then the command line's text and picture, and the window's.
 #include "aides/dossier_temporaire.h"
 #include "aides/octets.h"
+#include "aides/programme.h"
 #include "aides/pseudo_terminal.h"
 #include "app/apercu_fenetre.h"
 #include "app/apercu_image.h"
@@ -37,23 +38,13 @@ reglages_imprimante preset(int colonne, int mode, bool usb)
     return r;
 }
 
-struct execution
-{
-    int code;
-    QString sortie, erreurs;
-};
+// Without a display: the picture finds its own way to fonts.
 execution lance(const QStringList &arguments, const QString &dossier)
 {
-    QProcess p;
-    p.setWorkingDirectory(dossier);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("DISPLAY");
-    env.remove("QT_QPA_PLATFORM"); // the picture finds its own way to fonts
-    p.setProcessEnvironment(env);
-    p.start(PROGRAMME, arguments);
-    if (!p.waitForFinished(60000))
-        return {-1, {}, "délai dépassé"};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    env.remove("QT_QPA_PLATFORM");
+    return lance_programme(PROGRAMME, arguments, dossier, env);
 }
 
 } // namespace

@@ -42,6 +42,14 @@ QString selon_iconv(const char *codage, unsigned char octet)
 const QByteArray normal = o({233, 32, 232, 32, 234, 32, 224, 32, 231, 32, 244, 32, 249, 32, 251, 32, 238, 32, 239, 32, 226, 32, 235, 32, 252, 32, 128});
 const QByteArray international = o({130, 32, 138, 32, 136, 32, 133, 32, 135, 32, 147, 32, 151, 32, 150, 32, 140, 32, 139, 32, 226, 32, 235, 32, 252, 32, 238});
 
+// The trial's seven lines that every setting gets, each after its own ESC t n.
+QByteArray sept_lignes_essai()
+{
+    return "1 : " + normal + "\n" + "2 : " + international + "\n" + esc_t(0) + "3 : " + international + "\n" + esc_t(2) + "4 : "
+           + international + "\n" + esc_t(16) + "5 : " + normal + "\n" + esc_t(16) + "6 : " + international + "\n" + esc_t(19)
+           + "7 : " + international + "\n";
+}
+
 reglages_imprimante preset(int colonne)
 {
     reglages_imprimante r = reglages_initiaux();
@@ -260,14 +268,7 @@ private slots:
     // in the bytes the line's mode sends.
     void ticket_essai()
     {
-        const QByteArray attendu = esc_arobase + "Essai des accents\n"
-                                   + "1 : " + normal + "\n"
-                                   + "2 : " + international + "\n"
-                                   + esc_t(0) + "3 : " + international + "\n"
-                                   + esc_t(2) + "4 : " + international + "\n"
-                                   + esc_t(16) + "5 : " + normal + "\n"
-                                   + esc_t(16) + "6 : " + international + "\n"
-                                   + esc_t(19) + "7 : " + international + "\n"
+        const QByteArray attendu = esc_arobase + "Essai des accents\n" + sept_lignes_essai()
                                    + "Quelle ligne s'imprime juste ?\n"
                                    + QByteArray(" \n").repeated(5)
                                    + esc_arobase + esc_arobase + esc_t(16);
@@ -280,14 +281,7 @@ private slots:
     // The CITIZEN preset selects table 9, which no line tries: a last line does, in its mode.
     void ticket_essai_citizen()
     {
-        const QByteArray attendu = esc_arobase + "Essai des accents\n"
-                                   + "1 : " + normal + "\n"
-                                   + "2 : " + international + "\n"
-                                   + esc_t(0) + "3 : " + international + "\n"
-                                   + esc_t(2) + "4 : " + international + "\n"
-                                   + esc_t(16) + "5 : " + normal + "\n"
-                                   + esc_t(16) + "6 : " + international + "\n"
-                                   + esc_t(19) + "7 : " + international + "\n"
+        const QByteArray attendu = esc_arobase + "Essai des accents\n" + sept_lignes_essai()
                                    + esc_t(9) + "8 : " + normal + "\n"
                                    + "Quelle ligne s'imprime juste ?\n"
                                    + QByteArray(" \n").repeated(5)

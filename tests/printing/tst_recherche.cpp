@@ -8,6 +8,7 @@
 #include "aides/messages.h"
 #include "aides/modal.h"
 #include "aides/ecoute_pty.h"
+#include "aides/programme.h"
 #include "aides/pseudo_terminal.h"
 #include "commun/plateforme.h"
 #include "param/fichier_param.h"
@@ -133,19 +134,9 @@ bool demandes_puis_identite(const QByteArray &recu)
 }
 
 // The program run on the command line, the fake printers answering meanwhile from their threads.
-struct execution
-{
-    int code;
-    QString sortie, erreurs;
-};
 execution lance(const QStringList &arguments, const QString &dossier)
 {
-    QProcess p;
-    p.setWorkingDirectory(dossier);
-    p.start(PROGRAMME, arguments);
-    if (!p.waitForFinished(60000))
-        return {-1, {}, QStringLiteral("délai dépassé")};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return lance_programme(PROGRAMME, arguments, dossier);
 }
 
 std::unique_ptr<port_serie> port_reel()
