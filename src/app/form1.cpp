@@ -360,10 +360,8 @@ void Form1::cree_controles()
         bouton->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(bouton, &QWidget::customContextMenuRequested, this, [this, k = k](const QPoint &ou) {
             // A print or a search may be using the port the menu would move.
-            if (!m_travaux.libre()) {
-                QApplication::beep();
+            if (m_travaux.refuse_si_occupe())
                 return;
-            }
             std::unique_ptr<QMenu> menu(menu_ports(k));
             menu->exec(Option1.at(k)->mapToGlobal(ou));
         });
@@ -506,6 +504,11 @@ Form1::~Form1()
 {
     // The children go after this body, and their focus with them: nothing may reach the window then.
     disconnect(m_suivi_focus);
+    // A job still running stops, and lets its port go, before the window it speaks to.
+    if (m_travaux.job_en_cours()) {
+        m_travaux.termine_programme();
+        m_travaux.attend();
+    }
 }
 
 void Form1::Form_Load()
@@ -622,10 +625,8 @@ void Form1::change_dossier(const QString &dossier)
 void Form1::bouton_dossier_Click()
 {
     // The folder holds the file a print or a save may be using.
-    if (!m_travaux.libre()) {
-        QApplication::beep();
+    if (m_travaux.refuse_si_occupe())
         return;
-    }
     const QString dossier = choisit_dossier(this, QDir::currentPath());
     if (!dossier.isEmpty())
         change_dossier(dossier);
@@ -727,28 +728,32 @@ void Form1::bouton_recherche_Click()
         m_travaux.arrete();
         return;
     }
-    if (!m_travaux.libre()) {
-        QApplication::beep();
-        return;
-    }
     recherche_imprimante();
 }
 
-bool Form1::recherche_imprimante()
+void Form1::recherche_imprimante()
 {
     if (!m_travaux.commence(activite::recherche))
-        return false;
-    const QPointer<QWidget> avant = focusWidget();
+        return;
     bouton_recherche->setText(QStringLiteral("Arrêter la recherche"));
-    bilan_recherche b;
-    const QString raison = m_travaux.execute([&] {
-        b = ::recherche_imprimante([this](const QString &texte) { dit_a_la_fenetre(this, [this, texte] { etat(texte); }); },
-                                   arret_demande);
-    });
-    if (!raison.isEmpty())
-        b = bilan_recherche{false, 0, 0, false, QStringLiteral("Recherche interrompue : %1").arg(raison), true, -1, {}};
-    bouton_recherche->setText(QStringLiteral("&Rechercher l'imprimante"));
-    const auto fin = qScopeGuard([this] { m_travaux.finit(); });
+    auto trouve = std::make_shared<bilan_recherche>();
+    m_travaux.lance(
+        this,
+        [this, trouve] {
+            *trouve = ::recherche_imprimante([this](const QString &texte) { dit_a_la_fenetre(this, [this, texte] { etat(texte); }); },
+                                             arret_demande);
+        },
+        [this, trouve, avant = QPointer<QWidget>(focusWidget())](const QString &raison) {
+            bilan_recherche b = *trouve;
+            if (!raison.isEmpty())
+                b = bilan_recherche{false, 0, 0, false, QStringLiteral("Recherche interrompue : %1").arg(raison), true, -1, {}};
+            bouton_recherche->setText(QStringLiteral("&Rechercher l'imprimante"));
+            montre_recherche(b, avant);
+        });
+}
+
+void Form1::montre_recherche(const bilan_recherche &b, const QPointer<QWidget> &avant)
+{
     note_recherche(b.texte, b.trouvee);
     if (b.trouvee) {
         reglages_imprimante r = reglages();
@@ -769,7 +774,6 @@ bool Form1::recherche_imprimante()
                 retour = bouton;
     if (retour && retour->isEnabled())
         retour->setFocus(Qt::OtherFocusReason);
-    return b.trouvee;
 }
 
 void Form1::Image1_Click()
@@ -891,10 +895,8 @@ void Form1::btc_Click(int)
     if (sans_fichier_dit())
         return;
     // A save waits for the print or search under way, which may be changing the port it saves.
-    if (!m_travaux.libre()) {
-        QApplication::beep();
+    if (m_travaux.refuse_si_occupe())
         return;
-    }
     try {
         sauve_param();
     } catch (const echec &e) {
@@ -916,10 +918,8 @@ void Form1::btc_fin_Click()
         m_travaux.ensuite(this, [this] { btc_fin_Click(); });
         return;
     }
-    if (!m_travaux.libre()) {
-        QApplication::beep();
+    if (m_travaux.refuse_si_occupe())
         return;
-    }
     // A file that cannot be written must not keep the user in: after saying why, leaving without
     // saving is offered.
     const auto quitter_sans_enregistrer = [this] {
@@ -973,62 +973,56 @@ fenetre_ticket Form1::contenu_ticket() const
     return f;
 }
 
-std::optional<bilan_impression> Form1::imprime_en_travail(const fenetre_ticket &contenu, const QString &quoi,
-                                                          const std::function<bilan_impression(const fenetre_ticket &, poste_impression &)> &imprime,
-                                                          QString &ou)
+void Form1::imprime_en_travail(const fenetre_ticket &contenu, const QString &quoi, fabrique_impression imprime, fin_impression ensuite)
 {
     // The window stays responsive while the paper is fed: a second print must wait its turn.
-    if (!m_travaux.commence(activite::impression)) {
-        QApplication::beep();
-        return std::nullopt;
-    }
-    // Whatever happens inside, the window comes back as it was, the keyboard on the control that
-    // started the print (Qt moves it on while "Imprime" is greyed: never leave it on "Fin").
-    struct impression_en_cours
-    {
-        Form1 &f;
-        QPointer<QWidget> avant;
-        explicit impression_en_cours(Form1 &fenetre) : f(fenetre), avant(fenetre.focusWidget())
-        {
-            if (f.btc_imp->hasFocus())
-                f.ligne_etat->setFocus(Qt::OtherFocusReason);
-            f.btc_imp->setEnabled(false);
-            QApplication::setOverrideCursor(Qt::BusyCursor);
-        }
-        ~impression_en_cours()
-        {
-            QApplication::restoreOverrideCursor();
-            // Where the print left the keyboard (the status line, nowhere): back where it was. Where
-            // the user took it meanwhile: it stays there.
-            QWidget *maintenant = QApplication::focusWidget();
-            const bool laisse_par_l_impression = !maintenant || maintenant == f.ligne_etat || maintenant == f.btc_imp;
-            f.btc_imp->setEnabled(true);
-            if (laisse_par_l_impression)
-                (avant && avant->isEnabled() ? avant.data() : f.btc_imp)->setFocus(Qt::OtherFocusReason);
-            f.m_travaux.finit();
-        }
-    } garde_impression(*this);
+    if (!m_travaux.commence(activite::impression))
+        return;
+    // Until the job has ended, "Imprime" is greyed and the keyboard kept off it (Qt would move it
+    // on, never leave it on "Fin"); then the window comes back as it was, the keyboard on the
+    // control that started the print.
+    const QPointer<QWidget> avant = focusWidget();
+    if (btc_imp->hasFocus())
+        ligne_etat->setFocus(Qt::OtherFocusReason);
+    btc_imp->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
 
     const int numero = m_session.port_envoi(contenu.port_choisi);
-    ou = destination_envoi(contenu, numero);
+    const QString ou = destination_envoi(contenu, numero);
     etat(QStringLiteral("Envoi %1 sur %2…").arg(quoi, ou));
     // The job works on copies and its own port, made and closed on its thread; the port it printed
     // on comes back for "Valider" once it has ended.
-    qint16 port = m_session.num_port;
-    qint16 mode = mode_accents;
+    struct resultat
+    {
+        qint16 port, mode;
+        bilan_impression bilan;
+    };
+    auto fait = std::make_shared<resultat>(resultat{m_session.num_port, mode_accents, {}});
+    // A printer that has answered a status request on this port is asked again after the ticket.
     const bool demande_etat = !contenu.usb && a_repondu(chemin_port(numero));
-    bilan_impression bilan;
-    const QString raison = m_travaux.execute([&] {
-        MSComm port_serie;
-        // A printer that has answered a status request on this port is asked again after the ticket.
-        poste_impression poste{port_serie, mode, port, demande_etat};
-        bilan = imprime(contenu, poste);
-    });
-    if (!raison.isEmpty())
-        bilan = {false, QStringLiteral("l'impression s'est arrêtée sur une erreur : %1").arg(raison), bilan.octets, genre_echec::autre, {}};
-    m_session.num_port = port;
-    mode_accents = mode;
-    return bilan;
+    m_travaux.lance(
+        this,
+        [fait, contenu, imprime = std::move(imprime), demande_etat] {
+            MSComm port_serie;
+            poste_impression poste{port_serie, fait->mode, fait->port, demande_etat};
+            fait->bilan = imprime(contenu, poste);
+        },
+        [this, fait, avant, ou, ensuite = std::move(ensuite)](const QString &raison) {
+            QApplication::restoreOverrideCursor();
+            // Where the print left the keyboard (the status line, nowhere): back where it was.
+            // Where the user took it meanwhile: it stays there.
+            QWidget *maintenant = QApplication::focusWidget();
+            const bool laisse_par_l_impression = !maintenant || maintenant == ligne_etat || maintenant == btc_imp;
+            btc_imp->setEnabled(true);
+            if (laisse_par_l_impression)
+                (avant && avant->isEnabled() ? avant.data() : btc_imp)->setFocus(Qt::OtherFocusReason);
+            bilan_impression bilan = fait->bilan;
+            if (!raison.isEmpty())
+                bilan = {false, QStringLiteral("l'impression s'est arrêtée sur une erreur : %1").arg(raison), bilan.octets, genre_echec::autre, {}};
+            m_session.num_port = fait->port;
+            mode_accents = fait->mode;
+            ensuite(bilan, ou);
+        });
 }
 
 bool Form1::sans_fichier_dit()
@@ -1045,17 +1039,14 @@ void Form1::btc_imp_Click()
     if (sans_fichier_dit())
         return;
     const fenetre_ticket contenu = contenu_ticket();
-    QString ou;
-    const std::optional<bilan_impression> fait = imprime_en_travail(contenu, QStringLiteral("du ticket de test"), imprime_ticket, ou);
-    if (!fait)
-        return;
-    const bilan_impression &bilan = *fait;
-    // A serial line that gave no status cannot tell whether paper came out.
-    const bool sans_nouvelles = bilan.complet && bilan.etat_imprimante.isEmpty() && !contenu.usb;
-    etat(phrase_envoi(envoi_ticket(), ou, bilan, QTime::currentTime().toString(QStringLiteral("HH:mm")))
-             + (sans_nouvelles ? QStringLiteral(" Rien n'est sorti ? Essayez « Rechercher l'imprimante ».") : QString()),
-         envoi_en_defaut(bilan));
-    note_envoi(QStringLiteral("ticket de test"), ou, bilan, texte_etat());
+    imprime_en_travail(contenu, QStringLiteral("du ticket de test"), imprime_ticket, [this, usb = contenu.usb](const bilan_impression &bilan, const QString &ou) {
+        // A serial line that gave no status cannot tell whether paper came out.
+        const bool sans_nouvelles = bilan.complet && bilan.etat_imprimante.isEmpty() && !usb;
+        etat(phrase_envoi(envoi_ticket(), ou, bilan, QTime::currentTime().toString(QStringLiteral("HH:mm")))
+                 + (sans_nouvelles ? QStringLiteral(" Rien n'est sorti ? Essayez « Rechercher l'imprimante ».") : QString()),
+             envoi_en_defaut(bilan));
+        note_envoi(QStringLiteral("ticket de test"), ou, bilan, texte_etat());
+    });
 }
 
 // Accents
@@ -1084,15 +1075,17 @@ void Form1::bouton_essai_accents_Click()
     if (sans_fichier_dit())
         return;
     const fenetre_ticket contenu = contenu_ticket();
-    QString ou;
-    const std::optional<bilan_impression> fait = imprime_en_travail(contenu, QStringLiteral("de l'essai des accents"), imprime_essai_accents, ou);
-    if (!fait)
-        return;
-    const bilan_impression &bilan = *fait;
-    etat(phrase_envoi(envoi_essai_accents(), ou, bilan), envoi_en_defaut(bilan));
-    note_envoi(QStringLiteral("essai des accents"), ou, bilan, texte_etat());
-    if (!bilan.complet)
-        return;
+    imprime_en_travail(contenu, QStringLiteral("de l'essai des accents"), imprime_essai_accents,
+                       [this, contenu](const bilan_impression &bilan, const QString &ou) {
+                           etat(phrase_envoi(envoi_essai_accents(), ou, bilan), envoi_en_defaut(bilan));
+                           note_envoi(QStringLiteral("essai des accents"), ou, bilan, texte_etat());
+                           if (bilan.complet)
+                               demande_ligne_juste(contenu);
+                       });
+}
+
+void Form1::demande_ligne_juste(const fenetre_ticket &contenu)
+{
     QStringList choix;
     for (const ligne_essai &l : lignes_essai_accents(contenu))
         choix << l.texte;
@@ -1130,19 +1123,15 @@ void Form1::ouvre_tiroir_Click(int broche)
 {
     if (sans_fichier_dit())
         return;
-    const fenetre_ticket contenu = contenu_ticket();
-    QString ou;
     const auto kick = [broche](const fenetre_ticket &f, poste_impression &poste) { return ouvre_tiroir(f, broche, poste); };
-    const std::optional<bilan_impression> fait = imprime_en_travail(contenu, QStringLiteral("de l'impulsion du tiroir"), kick, ou);
-    if (!fait)
-        return;
-    const bilan_impression &bilan = *fait;
-    if (!bilan.complet)
-        etat(phrase_envoi(envoi_tiroir(broche), ou, bilan), true);
-    else
-        etat(QStringLiteral("%1 — %2.").arg(phrase_tiroir(broche, bilan.capteur_avant, bilan.capteur_apres), ou),
-             bilan.capteur_avant && bilan.capteur_avant == bilan.capteur_apres);
-    note_envoi(QStringLiteral("tiroir (broche %1)").arg(broche), ou, bilan, texte_etat());
+    imprime_en_travail(contenu_ticket(), QStringLiteral("de l'impulsion du tiroir"), kick, [this, broche](const bilan_impression &bilan, const QString &ou) {
+        if (!bilan.complet)
+            etat(phrase_envoi(envoi_tiroir(broche), ou, bilan), true);
+        else
+            etat(QStringLiteral("%1 — %2.").arg(phrase_tiroir(broche, bilan.capteur_avant, bilan.capteur_apres), ou),
+                 bilan.capteur_avant && bilan.capteur_avant == bilan.capteur_apres);
+        note_envoi(QStringLiteral("tiroir (broche %1)").arg(broche), ou, bilan, texte_etat());
+    });
 }
 
 void Form1::apercu_Click()

@@ -92,9 +92,9 @@ public:
     QMenu *menu_ports(int numero);
     // The window's one activity and its stop: closing the window, "Fin" and SIGTERM go through it.
     travaux &activites() { return m_travaux; }
-    // The printer search: true once a printer answered and its Com button and speed are set;
+    // The printer search, run as a job: once a printer answers, its Com button and speed are set;
     // the status line says what was found, or why nothing was.
-    bool recherche_imprimante();
+    void recherche_imprimante();
 
 public slots:
     void Image1_Click();
@@ -130,11 +130,15 @@ private:
     // Until the till's folder is chosen, what needs its file says so and does nothing: true then.
     bool sans_fichier_dit();
     // A print job on the chosen port or the USB printer, the window kept answering; quoi names it
-    // in the status line ("le ticket de test"). Where it went, for the words of its result.
-    // Nothing, after a beep, while another activity runs.
-    std::optional<bilan_impression> imprime_en_travail(const fenetre_ticket &contenu, const QString &quoi,
-                                                       const std::function<bilan_impression(const fenetre_ticket &, poste_impression &)> &imprime,
-                                                       QString &ou);
+    // in the status line ("du ticket de test"). ensuite gets its result and where it went, once it
+    // has ended. Nothing, after a beep, while another activity runs.
+    using fabrique_impression = std::function<bilan_impression(const fenetre_ticket &, poste_impression &)>;
+    using fin_impression = std::function<void(const bilan_impression &bilan, const QString &ou)>;
+    void imprime_en_travail(const fenetre_ticket &contenu, const QString &quoi, fabrique_impression imprime, fin_impression ensuite);
+    // The trial has printed: which line reads right, and the window set from it.
+    void demande_ligne_juste(const fenetre_ticket &contenu);
+    // The search has ended: what it found, shown; the keyboard back where it was.
+    void montre_recherche(const bilan_recherche &b, const QPointer<QWidget> &avant);
     session_caisse m_session;
     std::function<void()> m_action_etat;
     // Every text box by its designed name, as the settings value names them.

@@ -5,23 +5,16 @@
 #include "commun/plateforme.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QEventLoop>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QThread>
-
-#include <condition_variable>
-#include <memory>
-#include <mutex>
+#include <QWidget>
 #include <QTimer>
 
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 
 namespace {
-
-// The box the job is waiting on, if any: a stop closes it.
-QPointer<QWidget> boite_du_job;
 
 // A thread that Qt starts (the serial port's notifiers need one), running the job straight from
 // its start: QThread::create would run it inside a std::call_once, where ThreadSanitizer, set to
@@ -40,14 +33,80 @@ private:
 
 } // namespace
 
+// One job under way. What crosses between its thread and the window's goes under a mutex of the
+// standard library, a hand-over that ThreadSanitizer sees (Qt's own waits are hidden from it).
+struct travaux::job
+{
+    std::mutex verrou;
+    std::condition_variable repondu;
+    bool question_ouverte = false; // the job waits for the answer to a message
+    bool fini = false;
+    QString raison;
+    std::function<void(const QString &)> apres;
+    // The window's own message box, put back once the job has ended.
+    std::function<void(const QString &)> boite_fenetre;
+    QPointer<QWidget> boite; // the job's message on screen
+    std::unique_ptr<QThread> fil;
+
+    void repond()
+    {
+        const std::lock_guard<std::mutex> garde(verrou);
+        question_ouverte = false;
+        repondu.notify_all();
+    }
+};
+
+namespace {
+
+// On the window's thread: the job's message, opened without a loop of its own; the job is told
+// once it has been answered, or at once when a stop has been asked.
+void montre_message(const std::shared_ptr<travaux::job> &j, const QString &texte)
+{
+    if (arret_demande) {
+        j->repond();
+        return;
+    }
+    const auto *standard = j->boite_fenetre.target<void (*)(const QString &)>();
+    if (standard && *standard == &boite_standard) {
+        j->boite = ouvre_boite_standard(texte, [j] {
+            j->boite = nullptr;
+            j->repond();
+        });
+        return;
+    }
+    // A box that tests put in its place answers as it returns.
+    j->boite_fenetre(texte);
+    j->repond();
+}
+
+} // namespace
+
+travaux::travaux() = default;
+
+travaux::~travaux()
+{
+    if (!m_job)
+        return;
+    termine_programme();
+    attend();
+}
+
 bool travaux::commence(activite a)
 {
-    if (m_activite != activite::libre)
+    if (refuse_si_occupe())
         return false;
     m_activite = a;
     // A new job starts with the stop lowered, unless the program is ending.
     if (a == activite::impression || a == activite::recherche)
         arret_demande = m_fin;
+    return true;
+}
+
+bool travaux::refuse_si_occupe() const
+{
+    if (m_activite == activite::libre)
+        return false;
+    QApplication::beep();
     return true;
 }
 
@@ -60,78 +119,30 @@ void travaux::finit()
         QTimer::singleShot(0, m_contexte, std::move(suite));
 }
 
-QString travaux::execute(const std::function<void()> &job)
+void travaux::lance(QObject *contexte, std::function<void()> corps, std::function<void(const QString &raison)> apres)
 {
-    const auto boite_fenetre = boite_message;
-    const auto remet = qScopeGuard([boite_fenetre] { boite_message = boite_fenetre; });
-    // A message of the job is shown by the window, and the job waits for it to be answered: handed
-    // over under a mutex of the standard library, so that the hand-over is one that ThreadSanitizer
-    // sees; Qt only wakes the window up.
-    struct message_du_job
-    {
-        std::mutex verrou;
-        std::condition_variable repondu;
-        QString texte;
-        bool en_attente = false;
-    };
-    auto message = std::make_shared<message_du_job>();
-    boite_message = [boite_fenetre, message](const QString &texte) {
+    auto j = std::make_shared<job>();
+    j->apres = std::move(apres);
+    j->boite_fenetre = boite_message;
+    m_job = j;
+    // While the job runs, its messages come here from its thread: the job waits for the answer,
+    // or for a stop (the window, and its event loop with it, may be gone by then).
+    boite_message = [j](const QString &texte) {
         if (arret_demande)
             return;
         if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
-            boite_fenetre(texte);
+            j->boite_fenetre(texte);
             return;
         }
-        std::unique_lock<std::mutex> verrou(message->verrou);
-        message->texte = texte;
-        message->en_attente = true;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [boite_fenetre, message] {
-                QString texte;
-                {
-                    const std::lock_guard<std::mutex> verrou(message->verrou);
-                    texte = message->texte;
-                }
-                const auto repondu = [message] {
-                    boite_du_job = nullptr;
-                    const std::lock_guard<std::mutex> verrou(message->verrou);
-                    message->en_attente = false;
-                    message->repondu.notify_all();
-                };
-                // The platform's box opens without blocking the window: closing it, « Fin » and the
-                // signals still reach the program, and answer the box with stop. A box that tests
-                // put in its place answers at once.
-                const auto *standard = boite_fenetre.target<void (*)(const QString &)>();
-                if (!arret_demande && standard && *standard == &boite_standard) {
-                    boite_du_job = ouvre_boite_standard(texte, repondu);
-                    return;
-                }
-                if (!arret_demande) {
-                    // The box shows inside boite_fenetre; what is active while it runs is the box.
-                    QTimer::singleShot(0, QCoreApplication::instance(), [] { boite_du_job = QApplication::activeModalWidget(); });
-                    boite_fenetre(texte);
-                    boite_du_job = nullptr;
-                }
-                const std::lock_guard<std::mutex> verrou(message->verrou);
-                message->en_attente = false;
-                message->repondu.notify_all();
-            },
-            Qt::QueuedConnection);
-        message->repondu.wait(verrou, [&] { return !message->en_attente; });
+        std::unique_lock<std::mutex> garde(j->verrou);
+        j->question_ouverte = true;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [j, texte] { montre_message(j, texte); }, Qt::QueuedConnection);
+        j->repondu.wait(garde, [&] { return !j->question_ouverte || arret_demande; });
     };
-    QString raison;
-    // The job's end, under a mutex of the standard library: what the job wrote is then the
-    // window's to read, a hand-over that ThreadSanitizer sees (Qt's own wait is hidden from it).
-    std::mutex verrou_fin;
-    bool fini = false;
-    const auto est_fini = [&] {
-        const std::lock_guard<std::mutex> verrou(verrou_fin);
-        return fini;
-    };
-    QThread *fil = new fil_de_travail([&] {
+    j->fil = std::make_unique<fil_de_travail>([this, j, corps = std::move(corps), contexte] {
+        QString raison;
         try {
-            job();
+            corps();
         } catch (const echec &e) {
             raison = e.texte();
         } catch (const std::exception &e) {
@@ -140,30 +151,59 @@ QString travaux::execute(const std::function<void()> &job)
             raison = QStringLiteral("erreur inattendue");
         }
         {
-            const std::lock_guard<std::mutex> verrou(verrou_fin);
-            fini = true;
+            const std::lock_guard<std::mutex> garde(j->verrou);
+            j->fini = true;
+            j->raison = raison;
         }
-        // Wakes the window's thread up.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+        // The window hears of the end from its own loop; gone, it hears nothing. It waits for this
+        // thread before it goes.
+        QMetaObject::invokeMethod(contexte, [this, j] {
+            if (m_job == j)
+                job_fini();
+        }, Qt::QueuedConnection);
     });
-    const auto efface = qScopeGuard([fil] {
-        fil->wait();
-        delete fil;
-    });
-    fil->start();
-    // The window's events, each as it comes, until the job ends. Not an event loop of its own: one
-    // would return at once once the program has been asked to end, and leave the job's last
-    // questions unanswered.
-    while (!est_fini())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return raison;
+    j->fil->start();
+}
+
+void travaux::job_fini()
+{
+    const std::shared_ptr<job> j = std::exchange(m_job, nullptr);
+    j->fil->wait();
+    QString raison;
+    {
+        const std::lock_guard<std::mutex> garde(j->verrou);
+        raison = j->raison;
+    }
+    boite_message = j->boite_fenetre;
+    if (j->boite)
+        j->boite->close();
+    if (j->apres)
+        j->apres(raison);
+    finit();
+}
+
+void travaux::attend()
+{
+    const std::shared_ptr<job> j = std::exchange(m_job, nullptr);
+    if (!j)
+        return;
+    j->fil->wait();
+    const std::lock_guard<std::mutex> garde(j->verrou);
+    boite_message = j->boite_fenetre;
+    if (j->boite)
+        j->boite->close();
+    m_activite = activite::libre;
 }
 
 void travaux::arrete()
 {
     arret_demande = true;
-    if (boite_du_job)
-        boite_du_job->close();
+    if (!m_job)
+        return;
+    // The question under way is answered with stop; its box goes.
+    m_job->repond();
+    if (m_job->boite)
+        m_job->boite->close();
 }
 
 void travaux::termine_programme()

@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "app/journal.h"
 
+#include "aides/travail_fini.h"
 #include "aides/crochets_fenetre.h"
 #include "aides/dossier_temporaire.h"
 #include "aides/modal.h"
@@ -86,6 +87,7 @@ private slots:
         f.Text2[0]->setText("300");
         reponses_modales r({});
         f.bouton_essai_accents_Click();
+        QVERIFY(travail_fini(f));
         QCOMPARE(crochets.messages, QStringList{"Erreur de port\n\nInitialisation 1, case 1 : 300 n'est pas entre 0 et 255."});
         QCOMPARE(imprimante.lis(), QByteArray());
         QVERIFY2(f.texte_etat().startsWith("Essai des accents non envoyé sur Com 3 ("), qPrintable(f.texte_etat()));
@@ -113,6 +115,7 @@ private slots:
             choix->accept();
         }});
         f.bouton_essai_accents_Click();
+        QVERIFY(travail_fini(f));
         QCOMPARE(r.defauts(), QStringList());
         QCOMPARE(r.restantes(), 0);
         QCOMPARE(imprimante.lis(), attendu);
@@ -144,6 +147,7 @@ private slots:
         f.Option1[4]->setChecked(true);
         reponses_modales r({});
         f.bouton_essai_accents_Click();
+        QVERIFY(travail_fini(f));
         QCOMPARE(r.defauts(), QStringList());
         QCOMPARE(crochets.messages.size(), 4); // three "Erreur de port", then the abandon
         QVERIFY2(f.texte_etat().startsWith("Essai des accents non envoyé sur Com 4"), qPrintable(f.texte_etat()));

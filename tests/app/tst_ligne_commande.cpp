@@ -1,3 +1,4 @@
+#include "aides/travail_fini.h"
 #include "aides/octets.h"
 #include "app/form1.h"
 #include "app/ligne_commande.h"
@@ -473,6 +474,7 @@ private slots:
             QStringList messages;
             messages_vus vus(messages);
             f.btc_imp_Click();
+            QVERIFY(travail_fini(f));
             QVERIFY(messages.isEmpty());
             fenetre = pty.lis();
             ferme_tout();

@@ -5,6 +5,7 @@
 #include "app/plateforme_app.h"
 #include "app/recherche.h"
 
+#include "aides/travail_fini.h"
 #include "aides/crochet.h"
 #include "aides/crochets_fenetre.h"
 #include "aides/dossier_temporaire.h"
@@ -198,6 +199,7 @@ private slots:
             pty.lis();
         });
         f.btc_imp_Click();
+        QVERIFY(travail_fini(f));
         QVERIFY(bouge);
         QVERIFY(c->messages.isEmpty());
         QCOMPARE(QApplication::focusWidget(), f.findChild<QWidget *>(apres));
@@ -231,6 +233,7 @@ private slots:
 
         temporaire<int> court(delai_recherche, 5);
         QTest::keyClick(&f, Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(travail_fini(f));
         QVERIFY2(f.texte_etat().startsWith("Aucun port série sur cet ordinateur"), qPrintable(f.texte_etat()));
 
         // A print on Com 3, where nothing is: its messages come while the print runs.
@@ -239,6 +242,7 @@ private slots:
         messages_vus vus(messages, [&](const QString &) { pendant = QApplication::focusWidget(); });
         f.btc_imp->setFocus();
         f.btc_imp_Click();
+        QVERIFY(travail_fini(f));
         QVERIFY(!messages.isEmpty());
         QCOMPARE(pendant, static_cast<QWidget *>(f.ligne_etat));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.btc_imp));

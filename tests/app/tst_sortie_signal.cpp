@@ -1,6 +1,7 @@
 // Leaving while something waits for the user. SIGTERM or SIGHUP (the desktop session ending) while « Fin » asks its questions: the question
 // under way closes, and every later one would return at once, unanswered. Nothing is written:
 // records 20, 70 and 81 stay as they were, and the application's loop ends.
+#include "aides/travail_fini.h"
 #include "aides/crochet.h"
 #include "aides/dossier_temporaire.h"
 #include "aides/modal.h"
@@ -130,6 +131,7 @@ private slots:
         QElapsedTimer duree;
         duree.start();
         f.btc_imp_Click();
+        QVERIFY(travail_fini(f));
         guet.stop();
         QVERIFY(vue);
         QVERIFY(!modale);

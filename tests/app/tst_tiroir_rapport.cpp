@@ -1,5 +1,6 @@
 // The installer's counter checks: the drawer kick on a pseudo-terminal printer whose sensor
 // answers DLE EOT 1, the report for support from a fixture folder, and the journal.
+#include "aides/travail_fini.h"
 #include "aides/crochet.h"
 #include "aides/crochets_fenetre.h"
 #include "aides/dossier_temporaire.h"
@@ -314,6 +315,7 @@ private slots:
         QCOMPARE(actions, QStringList({"Ouvrir le tiroir (broche 2)", "Ouvrir le tiroir (broche 5)", "Aperçu du ticket…", "Rapport pour l'assistance…"}));
         QCOMPARE(f.bouton_assistance->focusPolicy(), Qt::StrongFocus);
         menu->actions().first()->trigger();
+        QVERIFY(travail_fini(f));
         QCOMPARE(f.texte_etat(), QString("Tiroir ouvert (broche 2) — Com 3 (%1, 9600 bauds, 8N1).").arg(pty.esclave()));
         QTRY_COMPARE(imprimante.recu(), dle_eot_1 + impulsion_tiroir(2) + dle_eot_1);
         QCOMPARE(crochets.messages, QStringList());

@@ -2,6 +2,7 @@
 #include "app/plateforme_app.h"
 #include "app/recherche.h"
 
+#include "aides/travail_fini.h"
 #include "aides/crochet.h"
 #include "aides/dossier_temporaire.h"
 #include "aides/faux_port.h"
@@ -465,6 +466,7 @@ private slots:
         fenetre.show();
         QTimer::singleShot(0, &fenetre, [&] { fermer ? void(fenetre.close()) : fenetre.btc_fin_Click(); });
         fenetre.bouton_recherche_Click();
+        QVERIFY(travail_fini(fenetre));
         QCOMPARE(fenetre.texte_etat(), QString("Recherche arrêtée."));
         for (pseudo_terminal *p : {&muet, &autre}) {
             QSerialPort libre(p->esclave());
@@ -499,6 +501,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&fenetre));
         fenetre.Option1[1]->setFocus(); // the checked Com, where the keyboard starts
         QTest::keyClick(&fenetre, Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(travail_fini(fenetre));
         QVERIFY(fenetre.Option1[5]->isChecked());
         // The ports are one stop: the keyboard is back on them, on the one now checked.
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(fenetre.Option1[5]));
@@ -522,6 +525,7 @@ private slots:
         Form1 fenetre;
         fenetre.Form_Load();
         fenetre.bouton_recherche_Click();
+        QVERIFY(travail_fini(fenetre));
         QVERIFY2(fenetre.texte_etat().endsWith(": CITIZEN CT-S310II, prête, capteur du tiroir (broche 3) : niveau bas (ouvert ou fermé selon le tiroir : ouvrez-le une fois pour savoir). Remplir pour « Imprimante CITIZEN CT 280 S - Port série »"),
                  qPrintable(fenetre.texte_etat()));
         emit fenetre.ligne_etat->linkActivated("action");
@@ -587,6 +591,7 @@ private slots:
         // No serial printer here: the machine's own ports answer nothing, so waiting for them is short.
         temporaire<int> court(delai_recherche, 5);
         fenetre.bouton_recherche_Click();
+        QVERIFY(travail_fini(fenetre));
         QFETCH(QString, texte);
         QVERIFY2(fenetre.texte_etat().contains(texte.arg(dev.path())), qPrintable(fenetre.texte_etat()));
         QTEST(fenetre.Check2->isChecked(), "usb");

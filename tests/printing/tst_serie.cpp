@@ -1,3 +1,4 @@
+#include "aides/travail_fini.h"
 #include "aides/crochet.h"
 #include "aides/messages.h"
 #include "aides/octets.h"
@@ -129,6 +130,7 @@ private slots:
             }
         });
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         fini = true;
         imprimante.join();
         recu += pty->lis();
@@ -188,6 +190,7 @@ private slots:
             f->Text2[6]->setText("999");
         }
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         if (::geteuid() != utilisateur)
             QVERIFY(::seteuid(utilisateur) == 0);
         // A value in a box cannot change by trying again: said once. The port's refusals, three times.
@@ -224,6 +227,7 @@ private slots:
         }
         temporaire<qint16> connu(f->session().num_port, qint16(port));
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         QCOMPARE(premieres_lignes(messages), imprime ? QStringList() : trois_echecs_puis_abandon);
         QCOMPARE(pty->lis(), imprime ? flux_epson() : QByteArray());
         QCOMPARE(f->session().num_port, qint16(port));
@@ -237,6 +241,7 @@ private slots:
             autre.close(); // the other program lets go while the message shows
         });
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         QCOMPARE(premieres_lignes(messages), QStringList{"Erreur de port"});
         QCOMPARE(pty->lis(), flux_epson());
     }
@@ -246,6 +251,7 @@ private slots:
         QSerialPort autre(pty->esclave());
         QVERIFY(autre.open(QIODevice::ReadWrite));
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
         QCOMPARE(pty->lis(), QByteArray());
         autre.close();
@@ -266,6 +272,7 @@ private slots:
             debranchee = true;
         });
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         debranche.join();
         QVERIFY(debranchee);
         QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
@@ -300,6 +307,7 @@ private slots:
                 lu += pty->lis(); // the printer reads again
         });
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         lu += pty->lis();
         QCOMPARE(premieres_lignes(messages), QStringList(reprise, "Erreur de port"));
         QVERIFY2(messages[0].contains("l'imprimante ne prend plus les données"), qPrintable(messages[0]));
@@ -314,6 +322,7 @@ private slots:
         remplit_le_terminal();
         temporaire<int> delai(delai_sans_progres_ms, 200);
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
         QVERIFY(port_libre());
     }
@@ -332,6 +341,7 @@ private slots:
         QTimer::singleShot(0, f.get(), [this] { f->btc_fin_Click(); }); // once the wait has begun
         f->btc_imp_Click();
         // The print stopped at once; the questions come once it has ended.
+        QVERIFY(travail_fini(*f));
         QVERIFY(port_libre());
         QTRY_COMPARE(r.restantes(), 0);
         QCOMPARE(r.defauts(), QStringList());
@@ -355,6 +365,7 @@ private slots:
         f->show();
         QTimer::singleShot(0, f.get(), [this] { f->close(); });
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         QVERIFY(port_libre());
         QCOMPARE(messages, QStringList());
         QCOMPARE(r.defauts(), QStringList());
@@ -376,6 +387,7 @@ private slots:
         reponses_modales r({touche(Qt::Key_Return, "\r"), clic("command3D2")}); // saved; no printer
         QTimer::singleShot(0, f.get(), [this] { f->btc_fin_Click(); });
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         QTRY_COMPARE(r.restantes(), 0);
         QCOMPARE(r.defauts(), QStringList());
         QCOMPARE(fins, 1);
@@ -426,6 +438,8 @@ private slots:
         verrou.close();
 
         f->btc_imp_Click();
+
+        QVERIFY(travail_fini(*f));
         if (vivant) {
             QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
             QVERIFY2(messages[0].contains(QString("le port est utilisé par le programme n° %1").arg(pid)), qPrintable(messages[0]));
@@ -441,7 +455,7 @@ private slots:
     }
 
     // A second click while the printer holds the first print back is refused: the first print is
-    // surely under way (the printer reads nothing until the click has been answered), and only
+    // surely under way (the printer reads nothing before the second click), and only
     // one ticket comes out.
     void seconde_impression_refusee_pendant_une_impression()
     {
@@ -450,20 +464,27 @@ private slots:
         std::atomic<bool> lire = false, fini = false;
         QByteArray recu;
         std::thread imprimante([&] {
-            while (!lire)
+            // Reads after the second click, or after a while: a click that waited for its job
+            // would otherwise wait for ever.
+            for (int attente = 0; !lire && attente < 10000; ++attente)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             while (!fini) {
                 recu += pty->lis();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
-        QTimer::singleShot(0, f.get(), [&] {
-            f->btc_imp_Click(); // refused at once: were it not, it would wait on the full terminal
-            lire = true;
-        });
+        const auto arrete_lecteur = [&] {
+            lire = fini = true;
+            if (imprimante.joinable())
+                imprimante.join();
+        };
+        const auto garde = qScopeGuard(arrete_lecteur);
         f->btc_imp_Click();
-        fini = true;
-        imprimante.join();
+        QVERIFY(!f->activites().libre());
+        f->btc_imp_Click(); // refused: were it not, a second ticket would follow the first
+        lire = true;
+        QVERIFY(travail_fini(*f));
+        arrete_lecteur();
         recu += pty->lis();
         QCOMPARE(messages, QStringList());
         QCOMPARE(recu, bourrage + flux_epson(o({27, 64}), 4, 3));
@@ -478,6 +499,7 @@ private slots:
         f->Option1[7]->setChecked(true);
         f->session().num_port = 3;
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon); // the library is missing
         QCOMPARE(f->session().num_port, qint16(3));
         QCOMPARE(f->mode_accents, qint16(2));

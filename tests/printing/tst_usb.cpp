@@ -1,3 +1,4 @@
+#include "aides/travail_fini.h"
 #include "aides/crochet.h"
 #include "aides/messages.h"
 #include "aides/octets.h"
@@ -119,6 +120,7 @@ private slots:
         f->Combo1->setCurrentIndex(2); // the USB way ignores the accent mode
         f->Text1->setText("9");        // and the margin
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         QCOMPARE(messages, QStringList());
         QCOMPARE(journal(), journal_de(textes_epson));
         // Bound, opened, written and closed on one thread, the same for every text.
@@ -137,6 +139,7 @@ private slots:
         f->Text2[7]->setText("244");
         f->Label1[4]->setText(QString::fromUtf8("ûùôö €°ïî"));
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         QList<QByteArray> textes = textes_epson;
         textes[0] = "eeeii";
         textes[1] = o({'c', 'a', 'o', 'E', 251, 'i'});
@@ -150,6 +153,7 @@ private slots:
         regle(0, -2, 0);
         f->Check1->setChecked(false);
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         QCOMPARE(premieres_lignes(messages), QStringList(13, "Impossible d'ouvrir l'imprimante usb !"));
         QCOMPARE(journal(), QByteArray("O;").repeated(13));
     }
@@ -158,6 +162,7 @@ private slots:
     {
         regle(1, -2, 1);
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         QCOMPARE(premieres_lignes(messages), QStringList{"Impossible d'ouvrir l'imprimante usb !"});
         QCOMPARE(journal(), "O;" + journal_de(textes_epson.mid(1)));
     }
@@ -181,6 +186,7 @@ private slots:
         QFETCH(QString, etat);
         regle(1, resultat, 0);
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         QCOMPARE(messages, QStringList());
         QCOMPARE(journal(), journal_de(textes_epson.mid(0, textes)));
         QVERIFY2(f->ligne_etat->text().startsWith(etat), qPrintable(f->ligne_etat->text()));
@@ -191,6 +197,7 @@ private slots:
         temporaire<QString> bibliotheque_ici(bibliotheque_commusb, dossier->chemin("nulle-part/CommUSB"));
         decharge_commusb();
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
         QCOMPARE(journal(), QByteArray());
     }
@@ -200,6 +207,7 @@ private slots:
         temporaire<QString> bibliotheque_ici(bibliotheque_commusb, QStringLiteral(FAUX_COMMUSB_INCOMPLET));
         decharge_commusb();
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         QCOMPARE(premieres_lignes(messages), trois_echecs_puis_abandon);
     }
 
@@ -208,6 +216,7 @@ private slots:
     {
         f->Text9[0]->setText("300");
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         QCOMPARE(messages, QStringList{"Erreur de port\n\nInitialisation 3, case 1 : 300 n'est pas entre 0 et 255."});
         QCOMPARE(journal(), journal_de(textes_epson.mid(0, 2)));
     }
@@ -223,6 +232,7 @@ private slots:
         fichier.close();
         variable_temporaire peripherique("COMMUSB_DEVICE", imprimante.toLocal8Bit());
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         QCOMPARE(messages, QStringList());
         QVERIFY(fichier.open(QIODevice::ReadOnly));
         QCOMPARE(fichier.readAll(), "avant;" + textes_epson.join());
@@ -232,6 +242,7 @@ private slots:
         variable_temporaire autre_peripherique("COMMUSB_DEVICE", absente.toLocal8Bit());
         f->Check1->setChecked(false);
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         QCOMPARE(premieres_lignes(messages), QStringList(13, "Impossible d'ouvrir l'imprimante usb !"));
         QVERIFY(!QFile::exists(absente));
     }
@@ -244,6 +255,7 @@ private slots:
         reinterpret_cast<fn>(faux.resolve("faux_debranche_apres"))(9);
         f->btc_imp_Click();
         // Eight texts and the first feed line went out; the four other feed lines and the four
+        QVERIFY(travail_fini(*f));
         // texts of the cut find no printer.
         QCOMPARE(premieres_lignes(messages), QStringList(8, "Impossible d'ouvrir l'imprimante usb !"));
         QCOMPARE(journal(), journal_de(textes_epson.mid(0, 9)) + QByteArray("O;").repeated(8));
@@ -259,6 +271,7 @@ private slots:
         f->Text4->setText("0");
         f->Check1->setChecked(false);
         f->btc_imp_Click(); // would never return if the open waited for a reader
+        QVERIFY(travail_fini(*f));
         QCOMPARE(premieres_lignes(messages), QStringList(8, "Impossible d'ouvrir l'imprimante usb !"));
     }
 
@@ -276,6 +289,7 @@ private slots:
         connect(&pouls, &QTimer::timeout, [&] { ++battements; });
         pouls.start(20);
         f->btc_imp_Click();
+        QVERIFY(travail_fini(*f));
         QVERIFY(messages.isEmpty());
         QVERIFY(battements > 0); // the window answered during the library's wait
         // Given up once, at the first text, not once per text: nothing of the ticket went out.
