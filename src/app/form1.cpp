@@ -2,6 +2,7 @@
 #include "app/etat.h"
 #include "app/apercu_fenetre.h"
 #include "app/demarrage.h"
+#include "app/envoi.h"
 #include "app/journal.h"
 #include "app/mots.h"
 #include "app/rapport.h"
@@ -24,9 +25,6 @@
 #include "param/fichier_param.h"
 #include "param/sortie.h"
 #include "printing/accents.h"
-#include "printing/impression.h"
-#include "printing/mscomm.h"
-#include "printing/tiroir.h"
 #include "printing/ports.h"
 
 #include <QAccessible>
@@ -973,7 +971,7 @@ fenetre_ticket Form1::contenu_ticket() const
     return f;
 }
 
-void Form1::imprime_en_travail(const fenetre_ticket &contenu, const QString &quoi, fabrique_impression imprime, fin_impression ensuite)
+void Form1::imprime_en_travail(const envoi_prepare &e, std::function<void(const bilan_impression &bilan)> ensuite)
 {
     // The window stays responsive while the paper is fed: a second print must wait its turn.
     if (!m_travaux.commence(activite::impression))
@@ -986,10 +984,7 @@ void Form1::imprime_en_travail(const fenetre_ticket &contenu, const QString &quo
         ligne_etat->setFocus(Qt::OtherFocusReason);
     btc_imp->setEnabled(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
-
-    const int numero = m_session.port_envoi(contenu.port_choisi);
-    const QString ou = destination_envoi(contenu, numero);
-    etat(QStringLiteral("Envoi %1 sur %2…").arg(quoi, ou));
+    etat(e.en_cours);
     // The job works on copies and its own port, made and closed on its thread; the port it printed
     // on comes back for "Valider" once it has ended.
     struct resultat
@@ -998,16 +993,10 @@ void Form1::imprime_en_travail(const fenetre_ticket &contenu, const QString &quo
         bilan_impression bilan;
     };
     auto fait = std::make_shared<resultat>(resultat{m_session.num_port, mode_accents, {}});
-    // A printer that has answered a status request on this port is asked again after the ticket.
-    const bool demande_etat = !contenu.usb && a_repondu(chemin_port(numero));
     m_travaux.lance(
         this,
-        [fait, contenu, imprime = std::move(imprime), demande_etat] {
-            MSComm port_serie;
-            poste_impression poste{port_serie, fait->mode, fait->port, demande_etat};
-            fait->bilan = imprime(contenu, poste);
-        },
-        [this, fait, avant, ou, ensuite = std::move(ensuite)](const QString &raison) {
+        [fait, e] { fait->bilan = envoie(e, fait->mode, fait->port); },
+        [this, fait, avant, ensuite = std::move(ensuite)](const QString &raison) {
             QApplication::restoreOverrideCursor();
             // Where the print left the keyboard (the status line, nowhere): back where it was.
             // Where the user took it meanwhile: it stays there.
@@ -1021,7 +1010,7 @@ void Form1::imprime_en_travail(const fenetre_ticket &contenu, const QString &quo
                 bilan = {false, QStringLiteral("l'impression s'est arrêtée sur une erreur : %1").arg(raison), bilan.octets, genre_echec::autre, {}};
             m_session.num_port = fait->port;
             mode_accents = fait->mode;
-            ensuite(bilan, ou);
+            ensuite(bilan);
         });
 }
 
@@ -1038,14 +1027,13 @@ void Form1::btc_imp_Click()
 {
     if (sans_fichier_dit())
         return;
-    const fenetre_ticket contenu = contenu_ticket();
-    imprime_en_travail(contenu, QStringLiteral("du ticket de test"), imprime_ticket, [this, usb = contenu.usb](const bilan_impression &bilan, const QString &ou) {
+    const envoi_prepare e = prepare_envoi(genre_envoi::ticket, contenu_ticket(), m_session);
+    imprime_en_travail(e, [this, e](const bilan_impression &bilan) {
+        const issue_envoi dit = dit_envoi(e, bilan, QTime::currentTime().toString(QStringLiteral("HH:mm")));
         // A serial line that gave no status cannot tell whether paper came out.
-        const bool sans_nouvelles = bilan.complet && bilan.etat_imprimante.isEmpty() && !usb;
-        etat(phrase_envoi(envoi_ticket(), ou, bilan, QTime::currentTime().toString(QStringLiteral("HH:mm")))
-                 + (sans_nouvelles ? QStringLiteral(" Rien n'est sorti ? Essayez « Rechercher l'imprimante ».") : QString()),
-             envoi_en_defaut(bilan));
-        note_envoi(QStringLiteral("ticket de test"), ou, bilan, texte_etat());
+        const bool sans_nouvelles = bilan.complet && bilan.etat_imprimante.isEmpty() && !e.contenu.usb;
+        etat(dit.phrase + (sans_nouvelles ? QStringLiteral(" Rien n'est sorti ? Essayez « Rechercher l'imprimante ».") : QString()), dit.rouge);
+        note_envoi(e, bilan, dit);
     });
 }
 
@@ -1074,14 +1062,14 @@ void Form1::bouton_essai_accents_Click()
 {
     if (sans_fichier_dit())
         return;
-    const fenetre_ticket contenu = contenu_ticket();
-    imprime_en_travail(contenu, QStringLiteral("de l'essai des accents"), imprime_essai_accents,
-                       [this, contenu](const bilan_impression &bilan, const QString &ou) {
-                           etat(phrase_envoi(envoi_essai_accents(), ou, bilan), envoi_en_defaut(bilan));
-                           note_envoi(QStringLiteral("essai des accents"), ou, bilan, texte_etat());
-                           if (bilan.complet)
-                               demande_ligne_juste(contenu);
-                       });
+    const envoi_prepare e = prepare_envoi(genre_envoi::essai_accents, contenu_ticket(), m_session);
+    imprime_en_travail(e, [this, e](const bilan_impression &bilan) {
+        const issue_envoi dit = dit_envoi(e, bilan);
+        etat(dit.phrase, dit.rouge);
+        note_envoi(e, bilan, dit);
+        if (bilan.complet)
+            demande_ligne_juste(e.contenu);
+    });
 }
 
 void Form1::demande_ligne_juste(const fenetre_ticket &contenu)
@@ -1123,14 +1111,11 @@ void Form1::ouvre_tiroir_Click(int broche)
 {
     if (sans_fichier_dit())
         return;
-    const auto kick = [broche](const fenetre_ticket &f, poste_impression &poste) { return ouvre_tiroir(f, broche, poste); };
-    imprime_en_travail(contenu_ticket(), QStringLiteral("de l'impulsion du tiroir"), kick, [this, broche](const bilan_impression &bilan, const QString &ou) {
-        if (!bilan.complet)
-            etat(phrase_envoi(envoi_tiroir(broche), ou, bilan), true);
-        else
-            etat(QStringLiteral("%1 — %2.").arg(phrase_tiroir(broche, bilan.capteur_avant, bilan.capteur_apres), ou),
-                 bilan.capteur_avant && bilan.capteur_avant == bilan.capteur_apres);
-        note_envoi(QStringLiteral("tiroir (broche %1)").arg(broche), ou, bilan, texte_etat());
+    const envoi_prepare e = prepare_envoi(genre_envoi::tiroir, contenu_ticket(), m_session, broche);
+    imprime_en_travail(e, [this, e](const bilan_impression &bilan) {
+        const issue_envoi dit = dit_envoi(e, bilan);
+        etat(dit.phrase, dit.rouge);
+        note_envoi(e, bilan, dit);
     });
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "app/envoi.h"
 #include "app/travail.h"
 #include "app/recherche.h"
 #include "app/session.h"
 #include "param/reglages.h"
-#include "printing/impression.h"
-#include "printing/ticket.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -129,12 +128,9 @@ private:
     bool question(const QString &texte);
     // Until the till's folder is chosen, what needs its file says so and does nothing: true then.
     bool sans_fichier_dit();
-    // A print job on the chosen port or the USB printer, the window kept answering; quoi names it
-    // in the status line ("du ticket de test"). ensuite gets its result and where it went, once it
-    // has ended. Nothing, after a beep, while another activity runs.
-    using fabrique_impression = std::function<bilan_impression(const fenetre_ticket &, poste_impression &)>;
-    using fin_impression = std::function<void(const bilan_impression &bilan, const QString &ou)>;
-    void imprime_en_travail(const fenetre_ticket &contenu, const QString &quoi, fabrique_impression imprime, fin_impression ensuite);
+    // A print job, the window kept answering; ensuite gets its result once it has ended.
+    // Nothing, after a beep, while another activity runs.
+    void imprime_en_travail(const envoi_prepare &e, std::function<void(const bilan_impression &bilan)> ensuite);
     // The trial has printed: which line reads right, and the window set from it.
     void demande_ligne_juste(const fenetre_ticket &contenu);
     // The search has ended: what it found, shown; the keyboard back where it was.

@@ -1,5 +1,6 @@
 #include "app/ligne_commande.h"
 #include "app/apercu_image.h"
+#include "app/envoi.h"
 #include "app/journal.h"
 #include "app/mots.h"
 #include "app/rapport.h"
@@ -652,43 +653,39 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
             erreurs << QStringLiteral("Parametrage enregistré dans %1.\n").arg(chemin_fichier);
         }
     }
-    // A print on the chosen port: its messages, then what became of it; a code when it failed.
-    // dit_fait: what the journal and the report keep of a success.
-    bilan_impression bilan;
-    const auto imprime = [&](const std::function<bilan_impression(const fenetre_ticket &, poste_impression &)> &fonction, const nom_envoi &nom,
-                             const QString &quoi, const std::function<QString()> &dit_fait, bool fonction_ticket = false) -> std::optional<int> {
+    // A print on the chosen port: its messages, then what became of it, said as the window says
+    // it; a code when it failed.
+    const auto imprime = [&](genre_envoi genre, int broche = 2) -> std::optional<bilan_impression> {
         QStringList messages;
         const auto boite_fenetre = boite_message;
         boite_message = [&](const QString &texte) { messages << texte; };
         qint16 mode_accents = 0;
-        const fenetre_ticket contenu = contenu_ticket(r);
-        const int numero = session.port_envoi(r.port_choisi);
-        const QString ou = destination_envoi(contenu, numero);
-        // A printer that has answered a status request in this run is asked again after the ticket.
-        poste_impression poste{MSComm1, mode_accents, session.num_port, !r.usb && a_repondu(chemin_port(numero))};
-        bilan = fonction(contenu, poste);
+        const envoi_prepare e = prepare_envoi(genre, contenu_ticket(r), session, broche);
+        const bilan_impression bilan = envoie(e, MSComm1, mode_accents, session.num_port);
         boite_message = boite_fenetre;
         for (const QString &ligne : messages_regroupes(messages))
             erreurs << ligne << "\n";
-        const QString dit = phrase_envoi(nom, ou, bilan);
-        note_envoi(quoi, ou, bilan, bilan.complet ? dit_fait() : dit);
-        if (envoi_en_defaut(bilan))
-            return echoue_apres_ecritures(dit);
-        erreurs << dit << "\n";
-        // A serial line without status cannot tell whether paper came out: say what was checked.
-        if (fonction_ticket && !r.usb && bilan.etat_imprimante.isEmpty())
-            erreurs << QStringLiteral("L'imprimante n'a pas été interrogée : --rechercher --imprimer vérifie qu'elle a imprimé.\n");
-        return std::nullopt;
+        const issue_envoi dit = dit_envoi(e, bilan);
+        note_envoi(e, bilan, dit);
+        if (envoi_en_defaut(bilan)) {
+            echoue_apres_ecritures(dit.phrase);
+            return std::nullopt;
+        }
+        erreurs << dit.phrase << "\n";
+        return bilan;
     };
     if (d.imprimer) {
-        if (const std::optional<int> code = imprime(imprime_ticket, envoi_ticket(), QStringLiteral("ticket de test"), [] { return QStringLiteral("envoyé"); },
-                                                    true))
-            return *code;
+        const std::optional<bilan_impression> bilan = imprime(genre_envoi::ticket);
+        if (!bilan)
+            return sortie_echec;
+        // A serial line without status cannot tell whether paper came out: say what was checked.
+        if (!r.usb && bilan->etat_imprimante.isEmpty())
+            erreurs << QStringLiteral("L'imprimante n'a pas été interrogée : --rechercher --imprimer vérifie qu'elle a imprimé.\n");
         erreurs << QStringLiteral("Prévision des accents : %1\n").arg(session.prevision(r).texte);
     }
     if (d.essai_accents) {
-        if (const std::optional<int> code = imprime(imprime_essai_accents, envoi_essai_accents(), QStringLiteral("essai des accents"), [] { return QStringLiteral("envoyé"); }))
-            return *code;
+        if (!imprime(genre_envoi::essai_accents))
+            return sortie_echec;
         sortie << QStringLiteral("Essai des accents : quelle ligne s'imprime juste ? Dites-le par --ligne-juste N.\n")
                << QStringLiteral("Une ligne juste se lit « N : %1 ».\n").arg(lecture_juste_essai());
         for (const ligne_essai &l : lignes_essai_accents(contenu_ticket(r)))
@@ -697,12 +694,11 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
     }
     if (d.tiroir) {
         const int broche = *d.tiroir;
-        const auto tiroir = [&] { return phrase_tiroir(broche, bilan.capteur_avant, bilan.capteur_apres); };
-        const auto kick = [broche](const fenetre_ticket &f, poste_impression &poste) { return ouvre_tiroir(f, broche, poste); };
-        if (const std::optional<int> code = imprime(kick, envoi_tiroir(broche),
-                                                    QStringLiteral("tiroir (broche %1)").arg(broche), tiroir))
-            return *code;
-        sortie << tiroir() << "\n";
+        const std::optional<bilan_impression> bilan = imprime(genre_envoi::tiroir, broche);
+        if (!bilan)
+            return sortie_echec;
+        // For scripts, what the sensor showed, alone on the output.
+        sortie << phrase_tiroir(broche, bilan->capteur_avant, bilan->capteur_apres) << "\n";
         sortie.flush();
     }
     if (d.imprimante_branchee) {

@@ -145,7 +145,8 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.erreurs));
         QFETCH(QString, phrase);
         QCOMPARE(r.sortie, phrase + "\n");
-        QCOMPARE(r.erreurs, QString("Impulsion du tiroir (broche 2) envoyée sur Com 3 (%1, 9600 bauds, 8N1).\n").arg(pty.esclave()));
+        // Said as the window says it.
+        QCOMPARE(r.erreurs, QString("%1 — Com 3 (%2, 9600 bauds, 8N1).\n").arg(phrase, pty.esclave()));
         QFETCH(QByteArray, recu);
         QTRY_COMPARE(imprimante.recu(), recu); // the printer reads on its own thread
         QCOMPARE(envoi_precedent.issue, phrase);
