@@ -68,7 +68,7 @@ issue_envoi dit_envoi(const envoi_prepare &e, const bilan_impression &b, const Q
     const QString phrase = phrase_envoi(e.nom, e.ou, b, e.genre == genre_envoi::ticket ? heure : QString());
     if (!b.complet)
         return {phrase, true, phrase};
-    const QString etat = b.etat_imprimante.isEmpty() ? QString() : dit_imprimante(b.etat_imprimante);
+    const QString etat = b.etat_imprimante ? dit_imprimante(*b.etat_imprimante) : QString();
     return {phrase, envoi_en_defaut(b), verbe_ticket(b.etat_imprimante) + etat};
 }
 

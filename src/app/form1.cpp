@@ -1031,7 +1031,7 @@ void Form1::btc_imp_Click()
     imprime_en_travail(e, [this, e](const bilan_impression &bilan) {
         const issue_envoi dit = dit_envoi(e, bilan, QTime::currentTime().toString(QStringLiteral("HH:mm")));
         // A serial line that gave no status cannot tell whether paper came out.
-        const bool sans_nouvelles = bilan.complet && bilan.etat_imprimante.isEmpty() && !e.contenu.usb;
+        const bool sans_nouvelles = bilan.complet && !bilan.etat_imprimante && !e.contenu.usb;
         etat(dit.phrase + (sans_nouvelles ? QStringLiteral(" Rien n'est sorti ? Essayez « Rechercher l'imprimante ».") : QString()), dit.rouge);
         note_envoi(e, bilan, dit);
     });

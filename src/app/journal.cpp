@@ -1,4 +1,5 @@
 #include "app/journal.h"
+#include "app/mots.h"
 
 #include "printing/impression.h"
 
@@ -126,7 +127,8 @@ QString raison_journal()
 
 void note_envoi(const QString &quoi, const QString &ou, const bilan_impression &bilan, const QString &issue)
 {
-    envoi_precedent = {quoi, ou, issue, bilan.octets, bilan.complet ? QString() : bilan.raison.section(u'\n', 0, 0), bilan.etat_imprimante};
+    envoi_precedent = {quoi, ou, issue, bilan.octets, bilan.complet ? QString() : bilan.raison.section(u'\n', 0, 0),
+                       bilan.etat_imprimante ? mot_etat(*bilan.etat_imprimante) : QString()};
     note_journal(quoi, ou, bilan.complet ? issue : QStringLiteral("échec"), bilan.complet ? QString() : envoi_precedent.raison);
 }
 

@@ -679,7 +679,7 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
         if (!bilan)
             return sortie_echec;
         // A serial line without status cannot tell whether paper came out: say what was checked.
-        if (!r.usb && bilan->etat_imprimante.isEmpty())
+        if (!r.usb && !bilan->etat_imprimante)
             erreurs << QStringLiteral("L'imprimante n'a pas été interrogée : --rechercher --imprimer vérifie qu'elle a imprimé.\n");
         erreurs << QStringLiteral("Prévision des accents : %1\n").arg(session.prevision(r).texte);
     }

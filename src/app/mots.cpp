@@ -9,21 +9,47 @@
 #include "param/reglages.h"
 #include "param/sortie.h"
 
-QString verbe_ticket(const QString &etat_imprimante)
+QString mot_etat(etat_signale etat)
 {
-    return etat_imprimante == QStringLiteral("prête") ? QStringLiteral("imprimé") : QStringLiteral("envoyé");
+    switch (etat) {
+    case etat_signale::prete:
+        return QStringLiteral("prête");
+    case etat_signale::plus_de_papier:
+        return QStringLiteral("plus de papier");
+    case etat_signale::capot_ouvert:
+        return QStringLiteral("capot ouvert");
+    case etat_signale::hors_ligne:
+        return QStringLiteral("hors ligne");
+    case etat_signale::en_erreur:
+        return QStringLiteral("en erreur");
+    case etat_signale::illisible:
+        return QStringLiteral("état illisible (imprimante à sens unique)");
+    }
+    return {};
 }
 
-QString dit_imprimante(const QString &etat_imprimante)
+QString verbe_ticket(std::optional<etat_signale> etat_imprimante)
+{
+    return etat_imprimante == etat_signale::prete ? QStringLiteral("imprimé") : QStringLiteral("envoyé");
+}
+
+QString dit_imprimante(etat_signale etat_imprimante)
 {
     QString quoi_faire;
-    if (etat_imprimante == QStringLiteral("plus de papier"))
+    switch (etat_imprimante) {
+    case etat_signale::plus_de_papier:
         quoi_faire = QStringLiteral("remettez du papier, puis imprimez de nouveau");
-    else if (etat_imprimante == QStringLiteral("capot ouvert"))
+        break;
+    case etat_signale::capot_ouvert:
         quoi_faire = QStringLiteral("fermez le capot, puis imprimez de nouveau");
-    else if (etat_imprimante == QStringLiteral("hors ligne"))
+        break;
+    case etat_signale::hors_ligne:
         quoi_faire = QStringLiteral("remettez-la en ligne, puis imprimez de nouveau");
-    return QStringLiteral(" ; l'imprimante signale : %1%2").arg(etat_imprimante, quoi_faire.isEmpty() ? QString() : QStringLiteral(" : ") + quoi_faire);
+        break;
+    default:
+        break;
+    }
+    return QStringLiteral(" ; l'imprimante signale : %1%2").arg(mot_etat(etat_imprimante), quoi_faire.isEmpty() ? QString() : QStringLiteral(" : ") + quoi_faire);
 }
 
 nom_envoi envoi_ticket()
@@ -55,14 +81,14 @@ QString phrase_envoi(const nom_envoi &quoi, const QString &ou, const bilan_impre
     if (!bilan.complet)
         return QStringLiteral("%1 envoyé%2 en partie sur %3 (%4 octets) : %5").arg(quoi.nom, e, ou).arg(bilan.octets).arg(raison);
     const QString quand = heure.isEmpty() ? QString() : QStringLiteral(" à ") + heure;
-    if (bilan.etat_imprimante.isEmpty())
+    if (!bilan.etat_imprimante)
         return QStringLiteral("%1 envoyé%2 sur %3%4.").arg(quoi.nom, e, ou, quand);
-    return QStringLiteral("%1 %2%3 sur %4%5%6.").arg(quoi.nom, verbe_ticket(bilan.etat_imprimante), e, ou, quand, dit_imprimante(bilan.etat_imprimante));
+    return QStringLiteral("%1 %2%3 sur %4%5%6.").arg(quoi.nom, verbe_ticket(bilan.etat_imprimante), e, ou, quand, dit_imprimante(*bilan.etat_imprimante));
 }
 
 bool envoi_en_defaut(const bilan_impression &bilan)
 {
-    return !bilan.complet || (!bilan.etat_imprimante.isEmpty() && bilan.etat_imprimante != QStringLiteral("prête"));
+    return !bilan.complet || (bilan.etat_imprimante && bilan.etat_imprimante != etat_signale::prete);
 }
 
 // Each line of the window's boxes as a person reads it on the phone: [027] [064] [   ].

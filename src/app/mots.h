@@ -7,17 +7,23 @@
 #include <utility>
 #include <vector>
 
+#include "printing/etat_signale.h"
+
+#include <optional>
+
 struct bilan_impression;
 struct fenetre_ticket;
 
 // Words the window and the command line both say about a print.
 
+// Where a printer says it stands: "prête", "plus de papier", "capot ouvert", "hors ligne"…
+QString mot_etat(etat_signale etat);
 // "imprimé" only when the printer answered after the ticket and said it is ready; "envoyé" when
 // the bytes left and nothing more is known.
-QString verbe_ticket(const QString &etat_imprimante);
+QString verbe_ticket(std::optional<etat_signale> etat_imprimante);
 // What the printer said after the ticket, and what to do when it is not ready:
 // " ; l'imprimante signale : plus de papier : remettez du papier, puis imprimez de nouveau".
-QString dit_imprimante(const QString &etat_imprimante);
+QString dit_imprimante(etat_signale etat_imprimante);
 
 // What was sent, as a sentence starts with it; feminine names agree with their participle
 // ("Impulsion du tiroir (broche 2) envoyée").

@@ -92,7 +92,7 @@ QString usb()
 {
     QString t;
     for (const imprimante_usb &u : imprimantes_usb())
-        t += QStringLiteral("%1 : %2, %3\n").arg(u.peripherique, u.identite.texte(), u.etat);
+        t += QStringLiteral("%1 : %2, %3\n").arg(u.peripherique, u.identite.texte(), mot_etat(u.etat));
     return t.isEmpty() ? QStringLiteral("aucune (pas de /dev/usb/lp*)\n") : t;
 }
 

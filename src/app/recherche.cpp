@@ -1,4 +1,5 @@
 #include "app/recherche.h"
+#include "app/mots.h"
 
 #include "commun/echec.h"
 #include "commun/nombre.h"
@@ -33,8 +34,8 @@ bilan_recherche recherche_imprimante(const std::function<void(const QString &)> 
             b.trouvee = b.usb = true;
             b.preset = preset_pour(u.identite.fabricant, true);
             b.fabricant = u.identite.fabricant;
-            b.texte = QStringLiteral("Imprimante USB trouvée : %1, %2, %3").arg(u.peripherique, u.identite.texte(), u.etat);
-            b.erreur = u.etat != QStringLiteral("prête");
+            b.texte = QStringLiteral("Imprimante USB trouvée : %1, %2, %3").arg(u.peripherique, u.identite.texte(), mot_etat(u.etat));
+            b.erreur = u.etat != etat_signale::prete;
             return b;
         }
         b.erreur = true;
@@ -85,7 +86,7 @@ bilan_recherche recherche_imprimante(const std::function<void(const QString &)> 
         b.texte = QStringLiteral("Imprimante trouvée sur %1 à %2 bauds : %3, %4, %5 ; associez ce port à un Com %6.")
                       .arg(trouvee->peripherique)
                       .arg(trouvee->vitesse)
-                      .arg(trouvee->identite.texte(), trouvee->etat, texte_capteur(trouvee->capteur_tiroir), conseil_association(0));
+                      .arg(trouvee->identite.texte(), mot_etat(trouvee->etat), texte_capteur(trouvee->capteur_tiroir), conseil_association(0));
         return b;
     }
     b.trouvee = true;
@@ -95,8 +96,8 @@ bilan_recherche recherche_imprimante(const std::function<void(const QString &)> 
                   .arg(numero)
                   .arg(trouvee->peripherique)
                   .arg(trouvee->vitesse)
-                  .arg(trouvee->identite.texte(), trouvee->etat, texte_capteur(trouvee->capteur_tiroir), associe);
-    b.erreur = trouvee->etat != QStringLiteral("prête");
+                  .arg(trouvee->identite.texte(), mot_etat(trouvee->etat), texte_capteur(trouvee->capteur_tiroir), associe);
+    b.erreur = trouvee->etat != etat_signale::prete;
     return b;
 }
 

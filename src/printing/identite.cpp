@@ -128,17 +128,17 @@ std::function<std::optional<int>(const QString &peripherique)> lit_etat_lp = [](
     return std::nullopt;
 };
 
-QString decode_etat_lp(std::optional<int> etat)
+etat_signale decode_etat_lp(std::optional<int> etat)
 {
     if (!etat)
-        return QStringLiteral("état illisible (imprimante à sens unique)");
+        return etat_signale::illisible;
     if (*etat & 0x20)
-        return QStringLiteral("plus de papier");
+        return etat_signale::plus_de_papier;
     if (!(*etat & 0x10))
-        return QStringLiteral("hors ligne");
+        return etat_signale::hors_ligne;
     if (!(*etat & 0x08))
-        return QStringLiteral("en erreur");
-    return QStringLiteral("prête");
+        return etat_signale::en_erreur;
+    return etat_signale::prete;
 }
 
 QList<imprimante_usb> imprimantes_usb()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/etat_signale.h"
+
 #include <QList>
 #include <QString>
 
@@ -40,7 +42,7 @@ struct imprimante_usb
 {
     QString peripherique; // /dev/usb/lp0
     identite_1284 identite;
-    QString etat;         // "prête", "plus de papier"…, or why it cannot be read
+    etat_signale etat = etat_signale::illisible;
 };
 
 // Where the driver's devices and their identities are; tests point them at a tree of their own.
@@ -48,8 +50,8 @@ extern QString dossier_usb;  // /dev/usb
 extern QString racine_sysfs; // /sys/class/usbmisc
 // The printer's status byte (LPGETSTATUS), nothing when it cannot be read; tests replace it.
 extern std::function<std::optional<int>(const QString &peripherique)> lit_etat_lp;
-// What a status byte says: 0x20 paper out, 0x10 selected, 0x08 no error.
-QString decode_etat_lp(std::optional<int> etat);
+// What a status byte says: 0x20 paper out, 0x10 selected, 0x08 no error; illisible without one.
+etat_signale decode_etat_lp(std::optional<int> etat);
 // lp0 to lp15 that exist, in order.
 QList<imprimante_usb> imprimantes_usb();
 

@@ -40,14 +40,14 @@ void ouvre_port(const fenetre_ticket &f, poste_impression &poste)
 
 // The last byte leaves the machine at the ticket's speed before anything else touches the line;
 // then a printer that answers status says where it stands, and the port closes.
-void ferme_port(poste_impression &poste, QString &etat)
+void ferme_port(poste_impression &poste, std::optional<etat_signale> &etat)
 {
     port_serie &port = poste.MSComm1;
     essaie([&] { port.Vide(); });
     if (poste.demande_etat) {
         // The ticket is out whatever this gives.
         try {
-            etat = etat_imprimante(port).value_or(QString());
+            etat = etat_imprimante(port);
         } catch (const echec &) {
         }
     }
@@ -69,7 +69,7 @@ void refuse_le_mode(const plan_impression &plan)
         refuse_une_fois(plan.refus_mode, genre_echec::hors_bornes);
 }
 
-void ticket_serie(const plan_impression &plan, const fenetre_ticket &f, poste_impression &poste, qint64 &pris, QString &etat)
+void ticket_serie(const plan_impression &plan, const fenetre_ticket &f, poste_impression &poste, qint64 &pris, std::optional<etat_signale> &etat)
 {
     refuse_le_mode(plan);
     ouvre_port(f, poste);
@@ -103,7 +103,7 @@ bilan_impression imprime_ticket(const fenetre_ticket &f, poste_impression &poste
     if (f.usb)
         return test_usb(plan);
     try {
-        QString etat;
+        std::optional<etat_signale> etat;
         ticket_serie(plan, f, poste, pris, etat);
         return {true, {}, pris, genre_echec::autre, etat};
     } catch (const abandon_impression &a) {
@@ -138,7 +138,7 @@ bilan_impression imprime_essai_accents(const fenetre_ticket &f, poste_impression
             refuse_une_fois(refus->texte(), refus->genre());
         if (f.usb)
             return tel_quel_usb(octets);
-        QString etat;
+        std::optional<etat_signale> etat;
         ouvre_port(f, poste);
         essaie([&] { poste.MSComm1.Output(octets); });
         pris = octets.size();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commun/echec.h"
+#include "printing/etat_signale.h"
 #include "printing/plan.h"
 #include "printing/ticket.h"
 
@@ -29,7 +30,7 @@ struct bilan_impression
     QString raison;       // why not, in French
     qint64 octets = 0;    // what the printer took: 0 when nothing went out
     genre_echec genre = genre_echec::autre; // what ended it; arret when the program is ending
-    QString etat_imprimante; // what the printer said after the ticket, when asked and it answered
+    std::optional<etat_signale> etat_imprimante; // what the printer said after the ticket, when asked and it answered
     // The drawer's sensor before and after a kick, where the printer answers status.
     std::optional<bool> capteur_avant = {}, capteur_apres = {};
 };

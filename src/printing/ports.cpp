@@ -38,15 +38,15 @@ bool octet_etat_valide(unsigned char octet)
     return (octet & 0x93) == 0x12;
 }
 
-QString decode_etat(unsigned char etat_imprimante, unsigned char cause_hors_ligne, unsigned char capteur_papier)
+etat_signale decode_etat(unsigned char etat_imprimante, unsigned char cause_hors_ligne, unsigned char capteur_papier)
 {
     if ((capteur_papier & 0x60) == 0x60 || (cause_hors_ligne & 0x20))
-        return QStringLiteral("plus de papier");
+        return etat_signale::plus_de_papier;
     if (cause_hors_ligne & 0x04)
-        return QStringLiteral("capot ouvert");
+        return etat_signale::capot_ouvert;
     if (etat_imprimante & 0x08)
-        return QStringLiteral("hors ligne");
-    return QStringLiteral("prête");
+        return etat_signale::hors_ligne;
+    return etat_signale::prete;
 }
 
 QList<port_a_essayer> ports_a_essayer()
@@ -150,7 +150,7 @@ std::optional<unsigned char> octet_etat(port_serie &port, int delai_ms)
     return demande_etat(port, 1, delai_ms);
 }
 
-std::optional<QString> etat_imprimante(port_serie &port, int delai_ms)
+std::optional<etat_signale> etat_imprimante(port_serie &port, int delai_ms)
 {
     const std::optional<unsigned char> etat = demande_etat(port, 1, delai_ms);
     if (!etat)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/adresses.h"
+#include "printing/etat_signale.h"
 #include "printing/identite.h"
 
 #include <QList>
@@ -27,8 +28,8 @@ QList<port_systeme> ports_systeme();
 // The printer's own answer to the ESC/POS real-time status requests DLE EOT 1, 2 and 4.
 // A status byte has bits 0 and 7 clear and bits 1 and 4 set.
 bool octet_etat_valide(unsigned char octet);
-// "prête", "plus de papier", "capot ouvert" or "hors ligne", from the three status bytes.
-QString decode_etat(unsigned char etat_imprimante, unsigned char cause_hors_ligne, unsigned char capteur_papier);
+// Ready, paper out, cover open or offline, from the three status bytes.
+etat_signale decode_etat(unsigned char etat_imprimante, unsigned char cause_hors_ligne, unsigned char capteur_papier);
 
 // The speeds a search tries, in order.
 inline const QList<qint32> vitesses_recherche = {9600, 19200, 38400, 57600, 115200, 4800, 2400, 1200};
@@ -38,7 +39,7 @@ struct imprimante_trouvee
     int numero = 0; // the Com button; 0 for a port that no Com names yet
     QString peripherique;
     qint32 vitesse = 0;
-    QString etat;
+    etat_signale etat = etat_signale::prete;
     identite_imprimante identite;
     bool capteur_tiroir = false; // the drawer's sensor, from the status byte
 };
@@ -48,7 +49,7 @@ struct imprimante_trouvee
 bool a_repondu(const QString &peripherique);
 void note_reponse(const QString &peripherique);
 // Asks an open port DLE EOT 1, 2 and 4 once: the printer's state, nothing when it does not answer.
-std::optional<QString> etat_imprimante(port_serie &port, int delai_ms = 300);
+std::optional<etat_signale> etat_imprimante(port_serie &port, int delai_ms = 300);
 // The DLE EOT 1 status byte of a printer on an open port; nothing without a valid answer.
 std::optional<unsigned char> octet_etat(port_serie &port, int delai_ms = 300);
 

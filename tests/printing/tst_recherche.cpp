@@ -1,3 +1,4 @@
+#include "app/mots.h"
 #include "app/form1.h"
 #include "app/plateforme_app.h"
 #include "app/recherche.h"
@@ -345,7 +346,7 @@ private slots:
         QCOMPARE(trouvee->numero, 5);
         QCOMPARE(trouvee->peripherique, imprimante.esclave());
         QCOMPARE(trouvee->vitesse, 19200);
-        QTEST(trouvee->etat, "etat");
+        QTEST(mot_etat(trouvee->etat), "etat");
         QVERIFY(progres.contains("Recherche de l'imprimante à 9600 bauds sur 3 ports…"));
         QTRY_VERIFY(!f.recu().isEmpty());
         QVERIFY(demandes_puis_identite(f.recu()));

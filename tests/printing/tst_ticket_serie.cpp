@@ -193,7 +193,7 @@ private slots:
         poste_impression poste{port, m, n, true};
         const bilan_impression b = imprime_ticket(fenetre_epson(), poste);
         QVERIFY(b.complet);
-        QCOMPARE(b.etat_imprimante, QString("plus de papier"));
+        QVERIFY(b.etat_imprimante == etat_signale::plus_de_papier);
         const QList<QByteArray> demandes = {o({16, 4, 1}), o({16, 4, 2}), o({16, 4, 4})};
         QCOMPARE(port.textes, textes_epson() + demandes);
         // The drain comes after the ticket's last text and before the first request.
