@@ -27,7 +27,6 @@
 #include "printing/accents.h"
 #include "printing/ports.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -650,14 +649,12 @@ void Form1::etat(const QString &texte, bool erreur, const QString &action, std::
         ligne_etat->setText(texte);
     }
     const QString mots = action.isEmpty() ? texte : texte + u' ' + action;
-    if (QAccessible::isActive() && mots != ligne_etat->toolTip()) {
-        // Its text changed, for the readers that follow it through the text interface.
-        QAccessibleTextUpdateEvent maj(ligne_etat, 0, ligne_etat->toolTip(), mots);
-        QAccessible::updateAccessibility(&maj);
-    }
     ligne_etat->setToolTip(mots);
-    // Its words are its name, so that a screen reader speaks each change.
-    ligne_etat->setAccessibleName(mots.isEmpty() ? QStringLiteral("État") : mots);
+    // Its words are its name: one name change, and so one announcement, per new sentence. The
+    // label says nothing of its own while it has a name.
+    const QString nom = mots.isEmpty() ? QStringLiteral("État") : mots;
+    if (ligne_etat->accessibleName() != nom)
+        ligne_etat->setAccessibleName(nom);
 }
 
 QString Form1::texte_etat() const

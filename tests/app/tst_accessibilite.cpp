@@ -11,6 +11,9 @@
 #include "param/fichier_param.h"
 
 #include <QAccessible>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -251,6 +255,45 @@ private slots:
         QCOMPARE(f->pos(), position);
         QVERIFY(tient_dans(QSize(1024, 738), QRect(0, 0, 1024, 738)));
         QVERIFY(!tient_dans(QSize(1024, 738), QRect(0, 0, 1280, 720)));
+    }
+
+    // Each new sentence of the status line is one event for a screen reader, carrying its words;
+    // the same sentence again, or its link's words unchanged, is none.
+    void une_annonce_par_phrase()
+    {
+        static QList<QPair<QAccessible::Event, QString>> *vus_ici = nullptr;
+        QList<QPair<QAccessible::Event, QString>> evenements;
+        vus_ici = &evenements;
+        QAccessible::installUpdateHandler([](QAccessibleEvent *e) {
+            if (vus_ici && e->object() && e->object()->objectName() == QStringLiteral("ligne_etat")) {
+                QAccessibleInterface *i = e->accessibleInterface();
+                vus_ici->append({e->type(), i ? i->text(QAccessible::Name) : QString()});
+            }
+        });
+        // As a screen reader does on the desktop: the platform's accessibility is switched on.
+        QPlatformAccessibility *plateforme = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        QVERIFY(plateforme);
+        plateforme->setActive(true);
+        const auto remet = qScopeGuard([plateforme] {
+            QAccessible::installUpdateHandler(nullptr);
+            plateforme->setActive(false);
+            vus_ici = nullptr;
+        });
+        f->show();
+        evenements.clear();
+        f->etat("Ticket de test envoyé sur Com 3.");
+        f->etat("Ticket de test envoyé sur Com 3.");
+        f->etat("Choisissez d'abord le dossier.", true, "Changer de dossier…", [] {});
+        f->etat(QString());
+        const QList<QPair<QAccessible::Event, QString>> attendus = {
+            {QAccessible::NameChanged, "Ticket de test envoyé sur Com 3."},
+            {QAccessible::NameChanged, "Choisissez d'abord le dossier. Changer de dossier…"},
+            {QAccessible::NameChanged, "État"},
+        };
+        QStringList dits;
+        for (const auto &[genre, nom] : evenements)
+            dits << QString("%1 « %2 »").arg(int(genre), 0, 16).arg(nom);
+        QVERIFY2(evenements == attendus, qPrintable(dits.join("\n")));
     }
 
 private:
