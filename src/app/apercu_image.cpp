@@ -1,8 +1,6 @@
 #include "app/apercu_image.h"
 
-#include "printing/accents.h"
 #include "printing/plan.h"
-#include "printing/tiroir.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -11,29 +9,24 @@
 
 apercu_envoi apercu_de(envoi_apercu quoi, const fenetre_ticket &f, const numerotation *n, int largeur_mm)
 {
-    QByteArray octets;
-    QString refus, nom;
+    plan_impression plan;
+    QString nom;
     switch (quoi) {
-    case envoi_apercu::ticket: {
-        const plan_impression plan = plan_ticket(f);
-        octets = plan.octets();
-        refus = plan.refus();
+    case envoi_apercu::ticket:
+        plan = plan_ticket(f);
         nom = f.usb ? QStringLiteral("Ticket de test, USB") : QStringLiteral("Ticket de test, série");
         break;
-    }
     case envoi_apercu::essai_accents:
-        // Refused whole, before a byte, when a box cannot be used.
-        if (const std::optional<echec> r = refus_essai_accents(f))
-            refus = r->texte();
-        else
-            octets = ticket_essai_accents(f);
+        plan = plan_essai_accents(f);
         nom = QStringLiteral("Essai des accents");
         break;
     case envoi_apercu::tiroir:
-        octets = impulsion_tiroir(2);
+        plan = plan_tiroir(f, 2);
         nom = QStringLiteral("Impulsion du tiroir (broche 2)");
         break;
     }
+    const QByteArray octets = plan.octets();
+    const QString refus = plan.refus();
     const QString selon = n ? QStringLiteral("numérotation %1").arg(QString::fromUtf8(n->nom))
                             : QStringLiteral("numérotation standard (fabricant inconnu)");
     return {lit_papier(octets, n, colonnes_papier(largeur_mm)), QStringLiteral("%1, %2 mm, %3").arg(nom).arg(largeur_mm).arg(selon), refus};

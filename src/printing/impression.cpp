@@ -130,12 +130,14 @@ bilan_impression tel_quel_usb(const QByteArray &octets)
 
 bilan_impression imprime_essai_accents(const fenetre_ticket &f, poste_impression &poste)
 {
-    const QByteArray octets = ticket_essai_accents(f);
+    const plan_impression plan = plan_essai_accents(f);
+    const QByteArray octets = plan.octets();
     qint64 pris = 0;
     try {
         // Its bytes are known whole before the port opens: a box it cannot use refuses it at once.
-        if (const std::optional<echec> refus = refus_essai_accents(f))
-            refuse_une_fois(refus->texte(), refus->genre());
+        for (const etape_plan &e : plan.etapes)
+            if (!e.refus.isEmpty())
+                refuse_une_fois(e.refus, e.genre);
         if (f.usb)
             return tel_quel_usb(octets);
         std::optional<etat_signale> etat;
@@ -151,7 +153,7 @@ bilan_impression imprime_essai_accents(const fenetre_ticket &f, poste_impression
 
 bilan_impression ouvre_tiroir(const fenetre_ticket &f, int broche, poste_impression &poste)
 {
-    const QByteArray impulsion = impulsion_tiroir(broche);
+    const QByteArray impulsion = plan_tiroir(f, broche).octets();
     try {
         if (f.usb)
             return tel_quel_usb(impulsion);

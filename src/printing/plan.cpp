@@ -1,5 +1,7 @@
 #include "printing/plan.h"
+#include "printing/accents.h"
 #include "printing/pliage.h"
+#include "printing/tiroir.h"
 
 #include "commun/cp1252.h"
 #include "commun/nombre.h"
@@ -152,5 +154,24 @@ plan_impression plan_ticket(const fenetre_ticket &f)
         }
         c.ajoute(ligne_avance, f.usb);
     }
+    return p;
+}
+
+plan_impression plan_essai_accents(const fenetre_ticket &f)
+{
+    plan_impression p;
+    p.usb = f.usb;
+    if (const std::optional<echec> refus = refus_essai_accents(f))
+        p.etapes.push_back(etape_plan::refusee(*refus));
+    else
+        p.etapes.push_back(etape_plan{ticket_essai_accents(f)});
+    return p;
+}
+
+plan_impression plan_tiroir(const fenetre_ticket &f, int broche)
+{
+    plan_impression p;
+    p.usb = f.usb;
+    p.etapes.push_back(etape_plan{impulsion_tiroir(broche)});
     return p;
 }

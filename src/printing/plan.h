@@ -41,3 +41,8 @@ struct plan_impression
 // The test ticket: the serial form (margin, dashed lines, folded by the accent mode) or the USB
 // form (no margin, no dashed lines, each text with its own open, write and close).
 plan_impression plan_ticket(const fenetre_ticket &f);
+// The accent trial: one text sent as it is (its lines choose their own tables), or refused whole,
+// before a byte, when a box it uses cannot be read.
+plan_impression plan_essai_accents(const fenetre_ticket &f);
+// The drawer pulse on pin 2 or 5: one text, as it is.
+plan_impression plan_tiroir(const fenetre_ticket &f, int broche);
