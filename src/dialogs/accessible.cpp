@@ -99,9 +99,10 @@ private:
 };
 
 // The status line: a status bar, the role whose changes are announced politely (ARIA's "status");
-// Qt 6.4 has no way to say "live" otherwise. Its text readable through the text interface, and
-// each of its links a child a screen reader can follow.
-class etiquette_accessible : public QAccessibleWidget, public QAccessibleTextInterface
+// Qt 6.4 has no way to say "live" otherwise. Its words are its name, each of its links a child a
+// screen reader can follow. No text interface: the label's own text document reports each new
+// sentence as three more text changes, which a reader would say again.
+class etiquette_accessible : public QAccessibleWidget
 {
 public:
     explicit etiquette_accessible(QLabel *etiquette) : QAccessibleWidget(etiquette, QAccessible::StatusBar) {}
@@ -126,30 +127,6 @@ public:
             if (QAccessible::accessibleInterface(l[i]) == enfant)
                 return int(i);
         return -1;
-    }
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface *>(this) : QAccessibleWidget::interface_cast(type);
-    }
-
-    // The text interface: the words as read, no selection, the caret at the start.
-    void selection(int, int *debut, int *fin) const override { *debut = *fin = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int debut, int fin) const override { return mots().mid(debut, fin - debut); }
-    int characterCount() const override { return int(mots().size()); }
-    QRect characterRect(int) const override { return rect(); }
-    int offsetAtPoint(const QPoint &) const override { return 0; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int *debut, int *fin) const override
-    {
-        *debut = 0;
-        *fin = characterCount();
-        return {};
     }
 
 private:

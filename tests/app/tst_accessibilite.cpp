@@ -258,17 +258,21 @@ private slots:
     }
 
     // Each new sentence of the status line is one event for a screen reader, carrying its words;
-    // the same sentence again, or its link's words unchanged, is none.
+    // the same sentence again is none. What reaches a reader is what the desktop's bridge passes
+    // on: name changes, and text changes of an object that has a text interface.
     void une_annonce_par_phrase()
     {
         static QList<QPair<QAccessible::Event, QString>> *vus_ici = nullptr;
         QList<QPair<QAccessible::Event, QString>> evenements;
         vus_ici = &evenements;
         QAccessible::installUpdateHandler([](QAccessibleEvent *e) {
-            if (vus_ici && e->object() && e->object()->objectName() == QStringLiteral("ligne_etat")) {
-                QAccessibleInterface *i = e->accessibleInterface();
-                vus_ici->append({e->type(), i ? i->text(QAccessible::Name) : QString()});
-            }
+            if (!vus_ici || !e->object() || e->object()->objectName() != QStringLiteral("ligne_etat"))
+                return;
+            QAccessibleInterface *i = e->accessibleInterface();
+            const bool texte = e->type() == QAccessible::TextInserted || e->type() == QAccessible::TextRemoved
+                               || e->type() == QAccessible::TextUpdated;
+            if (i && (!texte || i->textInterface()))
+                vus_ici->append({e->type(), i->text(QAccessible::Name)});
         });
         // As a screen reader does on the desktop: the platform's accessibility is switched on.
         QPlatformAccessibility *plateforme = QGuiApplicationPrivate::platformIntegration()->accessibility();
@@ -280,14 +284,25 @@ private slots:
             vus_ici = nullptr;
         });
         f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
         evenements.clear();
-        f->etat("Ticket de test envoyé sur Com 3.");
-        f->etat("Ticket de test envoyé sur Com 3.");
-        f->etat("Choisissez d'abord le dossier.", true, "Changer de dossier…", [] {});
-        f->etat(QString());
+        // Each sentence drawn before the next, as on a desktop: a label draws a link through a
+        // text document of its own.
+        const auto dit = [&](const QString &texte, const QString &action = {}) {
+            f->etat(texte, false, action, action.isEmpty() ? std::function<void()>() : [] {});
+            f->ligne_etat->repaint();
+        };
+        dit("Ticket de test envoyé sur Com 3.");
+        dit("Ticket de test envoyé sur Com 3.");
+        dit("Choisissez d'abord le dossier.", "Changer de dossier…");
+        dit("Imprimante trouvée sur Com 5.", "Remplir pour « Imprimante METAPACE »");
+        dit("Ticket de test envoyé sur Com 3.");
+        dit(QString());
         const QList<QPair<QAccessible::Event, QString>> attendus = {
             {QAccessible::NameChanged, "Ticket de test envoyé sur Com 3."},
             {QAccessible::NameChanged, "Choisissez d'abord le dossier. Changer de dossier…"},
+            {QAccessible::NameChanged, "Imprimante trouvée sur Com 5. Remplir pour « Imprimante METAPACE »"},
+            {QAccessible::NameChanged, "Ticket de test envoyé sur Com 3."},
             {QAccessible::NameChanged, "État"},
         };
         QStringList dits;
