@@ -1089,15 +1089,11 @@ void Form1::demande_ligne_juste(const fenetre_ticket &contenu)
         return;
     }
     reglages_imprimante r = reglages();
-    QString raison;
     const int numero = int(choix.indexOf(reponse)) + 1;
-    if (!applique_ligne_juste(r, numero, &raison)) {
-        etat(raison, true);
+    if (const std::optional<QString> raison = m_session.retient_ligne_juste(r, numero)) {
+        etat(*raison, true);
         return;
     }
-    const ligne_essai vue = lignes_essai_accents(contenu)[size_t(numero - 1)];
-    m_session.vue_juste = session_caisse::ligne_vue_juste{numero, vue.table, vue.mode, vue.texte};
-    note_journal(QStringLiteral("essai des accents"), QStringLiteral("ligne %1").arg(numero), QStringLiteral("vue juste"), vue.texte);
     montre(r);
     etat(QStringLiteral("Ligne %1 retenue : mode et table réglés dans la fenêtre ; « Valider » les enregistre.").arg(numero));
 }

@@ -543,14 +543,11 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
             erreurs.flush();
             return sortie_usage;
         }
-        QString raison;
-        const ligne_essai vue = lignes_essai_accents(contenu_ticket(r))[size_t(*d.ligne_juste - 1)];
-        if (!applique_ligne_juste(r, *d.ligne_juste, &raison))
-            return echoue(raison);
-        session.vue_juste = session_caisse::ligne_vue_juste{*d.ligne_juste, vue.table, vue.mode, vue.texte};
+        if (const std::optional<QString> raison = session.retient_ligne_juste(r, *d.ligne_juste))
+            return echoue(*raison);
         sortie << QStringLiteral("Ligne %1 de l'essai : %2 ; %3\n")
                       .arg(*d.ligne_juste)
-                      .arg(vue.texte.section(QStringLiteral(" : "), 1), session.prevision(r).texte);
+                      .arg(session.vue_juste->texte.section(QStringLiteral(" : "), 1), session.prevision(r).texte);
     }
 
     MSComm MSComm1;

@@ -146,3 +146,16 @@ const numerotation *session_caisse::numerotation_connue(const reglages_imprimant
 {
     return numerotation_pour(m_trouvee.fabricant, preset_applique, r);
 }
+
+std::optional<QString> session_caisse::retient_ligne_juste(reglages_imprimante &r, int numero)
+{
+    // The lines as the trial printed them, before r takes the new table.
+    const std::vector<ligne_essai> lignes = lignes_essai_accents(contenu_ticket(r));
+    QString raison;
+    if (numero < 1 || numero > int(lignes.size()) || !applique_ligne_juste(r, numero, &raison))
+        return raison;
+    const ligne_essai &vue = lignes[size_t(numero - 1)];
+    vue_juste = ligne_vue_juste{numero, vue.table, vue.mode, vue.texte};
+    note_journal(QStringLiteral("essai des accents"), QStringLiteral("ligne %1").arg(numero), QStringLiteral("vue juste"), vue.texte);
+    return std::nullopt;
+}

@@ -76,6 +76,9 @@ public:
         QString texte; // "5 : ESC t 16 (Windows-1252), « 0 - Accents normaux »"
     };
     std::optional<ligne_vue_juste> vue_juste;
+    // Line numero of r's accent trial printed right: its mode and table go into r, and it is kept
+    // here and in the journal. Why not, when no box can take its table.
+    std::optional<QString> retient_ligne_juste(reglages_imprimante &r, int numero);
     // What r's accent line will print, by the numbering of the printer as far as it is known:
     // the maker the search found, the preset applied, settings a preset explains.
     prevision_accents prevision(const reglages_imprimante &r) const;

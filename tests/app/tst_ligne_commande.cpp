@@ -1,6 +1,7 @@
 #include "aides/travail_fini.h"
 #include "aides/octets.h"
 #include "app/form1.h"
+#include "app/journal.h"
 #include "app/ligne_commande.h"
 
 #include "aides/crochet.h"
@@ -389,6 +390,9 @@ private slots:
                  qPrintable(juste.sortie));
         QCOMPARE(enregistrement(d.lit_param(), 97), QByteArray("027116000         ##"));
         QCOMPARE(enregistrement(d.lit_param(), 84), r20("2"));
+        // Kept in the journal, as the window keeps it, before the save it led to.
+        QVERIFY2(fin_journal(2).value(0).endsWith(" ; essai des accents ; ligne 3 ; vue juste ; 3 : ESC t 0 (PC437), « 2 - Jeux Internationaux »"),
+                 qPrintable(fin_journal(2).join('\n')));
         const resultat affiche = lance({"--afficher"}, d.chemin("."));
         QVERIFY2(affiche.sortie.contains("Accents : 2 - Jeux Internationaux\n"
                                          "Prévision des accents : Sur l'imprimante (table 0, PC437) : é è ê à ç\n"),

@@ -390,14 +390,12 @@ private slots:
         f.Form_Load();
         f.etat("Ticket envoyé sur Com 3.");
         QCOMPARE(QAccessible::queryAccessibleInterface(f.ligne_etat)->text(QAccessible::Name), QString("Ticket envoyé sur Com 3."));
-        // Its words through the text interface, and its link as a link a reader can follow.
+        // Its words, link included, as its name, and its link as a link a reader can follow.
         int suivi = 0;
         f.etat("Aucun fichier ici.", true, "Changer de dossier…", [&] { ++suivi; });
         QAccessibleInterface *ligne = QAccessible::queryAccessibleInterface(f.ligne_etat);
         QCOMPARE(ligne->role(), QAccessible::StatusBar);
-        QAccessibleTextInterface *texte = ligne->textInterface();
-        QVERIFY(texte);
-        QCOMPARE(texte->text(0, texte->characterCount()), QString("Aucun fichier ici. Changer de dossier…"));
+        QCOMPARE(ligne->text(QAccessible::Name), QString("Aucun fichier ici. Changer de dossier…"));
         QCOMPARE(ligne->childCount(), 1);
         QAccessibleInterface *lien = ligne->child(0);
         QCOMPARE(lien->role(), QAccessible::Link);
