@@ -142,14 +142,14 @@ QByteArray enr_sauve(const champ_carte &c, const reglages_imprimante &r, qint16 
 
 void sauve_reglages(const reglages_imprimante &r, qint16 num_port, const std::function<void()> &respire)
 {
+    // Read, planned and written record by record; a record whose owned bytes stay as they are is
+    // not written: Orvalis may be writing it meanwhile.
     for (const champ_carte &c : carte_enregistrements()) {
-        QByteArray lu(longueur_enr, ' ');
-        if (lu_avant(c.code)) {
-            lit_enr(c.enr);
-            lu = enr_param;
-        }
-        enr_param = enr_sauve(c, r, num_port, lu);
-        ecrit_positions(c.enr, c.position, c.largeur);
+        lit_enr(c.enr);
+        const QByteArray avant = enr_param;
+        const ecriture_enr e{c.enr, c.position, c.largeur, avant, enr_sauve(c, r, num_port, lu_avant(c.code) ? avant : QByteArray(longueur_enr, ' '))};
+        if (e.change())
+            ecrit_prevue(e);
         if (c.respire_apres && respire)
             respire();
     }

@@ -115,10 +115,17 @@ private slots:
                 QCOMPARE(enregistrement(apres, n), enregistrement(avant, n));
         QCOMPARE(apres.size(), avant.size());
 
-        // Validating again without a change writes the same bytes.
+        // Validating again without a change writes nothing at all; one box changed, one record.
+        const long ecritures = compteurs.ecritures;
         reponses_modales r2({oui});
         f.btc_Click(2);
         QCOMPARE(d.lit_param(), apres);
+        QCOMPARE(compteurs.ecritures - ecritures, 0L);
+        f.Text1->setText("5");
+        reponses_modales r3({oui});
+        f.btc_Click(2);
+        QCOMPARE(compteurs.ecritures - ecritures, 1L);
+        QCOMPARE(enregistrement(d.lit_param(), 19), r20("5"));
     }
 
     void la_liste_donne_son_premier_caractere()
