@@ -1076,26 +1076,31 @@ void Form1::demande_ligne_juste(const fenetre_ticket &contenu)
         choix << l.texte;
     const QString aucune = QStringLiteral("aucune");
     choix << aucune;
-    bool ok = false;
-    const QString reponse = QInputDialog::getItem(this, titre_programme,
-                                                   QStringLiteral("Quelle ligne s'imprime juste ? Elle se lit :\n« N : %1 »")
-                                                       .arg(lecture_juste_essai()),
-                                                   choix, 0, false, &ok);
-    if (!ok)
-        return;
-    if (reponse == aucune) {
-        etat(QStringLiteral("Aucune ligne juste : choisissez « %1 », ou voyez la table de caractères dans le manuel de l'imprimante.")
-                 .arg(entrees_accents().value(1)), true);
-        return;
-    }
-    reglages_imprimante r = reglages();
-    const int numero = int(choix.indexOf(reponse)) + 1;
-    if (const std::optional<QString> raison = m_session.retient_ligne_juste(r, numero)) {
-        etat(*raison, true);
-        return;
-    }
-    montre(r);
-    etat(QStringLiteral("Ligne %1 retenue : mode et table réglés dans la fenêtre ; « Valider » les enregistre.").arg(numero));
+    // Opened without a loop of its own: closing the window or a signal meanwhile ends the program
+    // as at any other moment, and the answer, when it comes, is handled here.
+    auto *question = new QInputDialog(this);
+    question->setObjectName(QStringLiteral("question_ligne_juste"));
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->setWindowTitle(titre_programme);
+    question->setLabelText(QStringLiteral("Quelle ligne s'imprime juste ? Elle se lit :\n« N : %1 »").arg(lecture_juste_essai()));
+    question->setComboBoxItems(choix);
+    question->setComboBoxEditable(false);
+    connect(question, &QInputDialog::textValueSelected, this, [this, choix, aucune](const QString &reponse) {
+        if (reponse == aucune) {
+            etat(QStringLiteral("Aucune ligne juste : choisissez « %1 », ou voyez la table de caractères dans le manuel de l'imprimante.")
+                     .arg(entrees_accents().value(1)), true);
+            return;
+        }
+        reglages_imprimante r = reglages();
+        const int numero = int(choix.indexOf(reponse)) + 1;
+        if (const std::optional<QString> raison = m_session.retient_ligne_juste(r, numero)) {
+            etat(*raison, true);
+            return;
+        }
+        montre(r);
+        etat(QStringLiteral("Ligne %1 retenue : mode et table réglés dans la fenêtre ; « Valider » les enregistre.").arg(numero));
+    });
+    question->open();
 }
 
 // Drawer and report

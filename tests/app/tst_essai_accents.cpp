@@ -117,7 +117,7 @@ private slots:
         f.bouton_essai_accents_Click();
         QVERIFY(travail_fini(f));
         QCOMPARE(r.defauts(), QStringList());
-        QCOMPARE(r.restantes(), 0);
+        QTRY_COMPARE(r.restantes(), 0); // the question opens once the trial has ended
         QCOMPARE(imprimante.lis(), attendu);
         QCOMPARE(question.value(0), QString("Quelle ligne s'imprime juste ? Elle se lit :\n« N : é è ê à ç ô ù û î ï â ë ü € »"));
         QCOMPARE(question.value(5), QString("5 : ESC t 16 (Windows-1252), « 0 - Accents normaux »"));
