@@ -169,6 +169,8 @@ void travaux::job_fini()
 {
     const std::shared_ptr<job> j = std::exchange(m_job, nullptr);
     j->fil->wait();
+    // The thread's body holds the job: gone with the thread.
+    j->fil.reset();
     QString raison;
     {
         const std::lock_guard<std::mutex> garde(j->verrou);
@@ -188,6 +190,7 @@ void travaux::attend()
     if (!j)
         return;
     j->fil->wait();
+    j->fil.reset();
     const std::lock_guard<std::mutex> garde(j->verrou);
     boite_message = j->boite_fenetre;
     if (j->boite)
