@@ -38,9 +38,10 @@ envoi_prepare prepare_envoi(genre_envoi genre, const fenetre_ticket &contenu, co
     return e;
 }
 
-bilan_impression envoie(const envoi_prepare &e, port_serie &port, qint16 &mode_accents, qint16 &num_port)
+bilan_impression envoie(const envoi_prepare &e, port_serie &port, qint16 &mode_accents, qint16 &num_port,
+                        const std::function<void(int essai)> &pause)
 {
-    poste_impression poste{port, mode_accents, num_port, e.demande_etat};
+    poste_impression poste{port, mode_accents, num_port, e.demande_etat, pause};
     switch (e.genre) {
     case genre_envoi::ticket:
         return imprime_ticket(e.contenu, poste);

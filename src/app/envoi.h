@@ -35,8 +35,10 @@ struct envoi_prepare
 // The print of contenu as the session sends it: the selected Com, or the one the file keeps.
 envoi_prepare prepare_envoi(genre_envoi genre, const fenetre_ticket &contenu, const session_caisse &session, int broche = 2);
 
-// Sends it on port, under the print trap; the accent mode and the port printed on are updated.
-bilan_impression envoie(const envoi_prepare &e, port_serie &port, qint16 &mode_accents, qint16 &num_port);
+// Sends it on port, under the print trap, pause between tries (the command line's pace); the accent
+// mode and the port printed on are updated.
+bilan_impression envoie(const envoi_prepare &e, port_serie &port, qint16 &mode_accents, qint16 &num_port,
+                        const std::function<void(int essai)> &pause = {});
 // The same on a serial port of its own, made and closed on the calling thread (a job's).
 bilan_impression envoie(const envoi_prepare &e, qint16 &mode_accents, qint16 &num_port);
 

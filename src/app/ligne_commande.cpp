@@ -472,15 +472,12 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
         erreurs.flush();
         return sortie_echec;
     };
-    // The terminal's words and pace for this run, the window's back after it.
-    const auto remet = qScopeGuard([conseils_avant = conseils, pause_avant = pause_entre_essais] {
-        conseils = conseils_avant;
-        pause_entre_essais = pause_avant;
-    });
+    // The terminal's words for this run, the window's back after it.
+    const auto remet = qScopeGuard([conseils_avant = conseils] { conseils = conseils_avant; });
     conseils = conseils_terminal(dossier_liens());
     // A printer busy for a moment gets time between the tries: in the window, reading the message
     // gives it; here they would run back to back.
-    pause_entre_essais = [](int essai) {
+    const auto pause = [](int essai) {
         const QDeadlineTimer fin(essai == 1 ? 500 : 1000);
         while (!fin.hasExpired() && !arret_demande)
             QThread::msleep(20);
@@ -658,7 +655,7 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
         boite_message = [&](const QString &texte) { messages << texte; };
         qint16 mode_accents = 0;
         const envoi_prepare e = prepare_envoi(genre, contenu_ticket(r), session, broche);
-        const bilan_impression bilan = envoie(e, MSComm1, mode_accents, session.num_port);
+        const bilan_impression bilan = envoie(e, MSComm1, mode_accents, session.num_port, pause);
         boite_message = boite_fenetre;
         for (const QString &ligne : messages_regroupes(messages))
             erreurs << ligne << "\n";

@@ -16,7 +16,6 @@ std::function<void(const QString &texte)> boite_message = [](const QString &text
 };
 
 std::atomic<bool> arret_demande = false;
-std::function<void(int essai)> pause_entre_essais;
 
 mots_conseils conseils_fenetre()
 {

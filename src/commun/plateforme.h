@@ -29,10 +29,6 @@ extern mots_conseils conseils;
 mots_conseils conseils_fenetre();
 mots_conseils conseils_terminal(const QString &dossier_liens);
 
-// Between two tries of a print's operation, after its failure was said: nothing in the window,
-// where reading the message paces the tries; a pause on the command line.
-extern std::function<void(int essai)> pause_entre_essais;
-
 // Set once the program has been asked to end: a print in progress gives up at its next wait.
 extern std::atomic<bool> arret_demande;
 

@@ -33,9 +33,9 @@ void ouvre_port(const fenetre_ticket &f, poste_impression &poste)
     port_serie &port = poste.MSComm1;
     if (f.port_choisi >= 1 && f.port_choisi <= 12)
         poste.num_port = qint16(f.port_choisi);
-    essaie([&] { port.CommPort(poste.num_port); });
-    essaie([&] { port.PortOpen(true); });
-    essaie([&] { port.Settings(texte_reglages(f.reglages)); });
+    essaie(poste.pause, [&] { port.CommPort(poste.num_port); });
+    essaie(poste.pause, [&] { port.PortOpen(true); });
+    essaie(poste.pause, [&] { port.Settings(texte_reglages(f.reglages)); });
 }
 
 // The last byte leaves the machine at the ticket's speed before anything else touches the line;
@@ -43,7 +43,7 @@ void ouvre_port(const fenetre_ticket &f, poste_impression &poste)
 void ferme_port(poste_impression &poste, std::optional<etat_signale> &etat)
 {
     port_serie &port = poste.MSComm1;
-    essaie([&] { port.Vide(); });
+    essaie(poste.pause, [&] { port.Vide(); });
     if (poste.demande_etat) {
         // The ticket is out whatever this gives.
         try {
@@ -51,7 +51,7 @@ void ferme_port(poste_impression &poste, std::optional<etat_signale> &etat)
         } catch (const echec &) {
         }
     }
-    essaie([&] { port.PortOpen(false); });
+    essaie(poste.pause, [&] { port.PortOpen(false); });
 }
 
 // A step that cannot be built (a box out of range) is said once, where the ticket stands, and
@@ -77,7 +77,7 @@ void ticket_serie(const plan_impression &plan, const fenetre_ticket &f, poste_im
         if (!e.refus.isEmpty())
             refuse_une_fois(e.refus, e.genre);
         const QByteArray octets = plan.octets(e);
-        essaie([&] { poste.MSComm1.Output(octets); });
+        essaie(poste.pause, [&] { poste.MSComm1.Output(octets); });
         pris += octets.size();
         // "Fin" ends the print between two feed lines.
         if (e.avance)
@@ -101,7 +101,7 @@ bilan_impression imprime_ticket(const fenetre_ticket &f, poste_impression &poste
     if (plan.refus_mode.isEmpty())
         poste.mode_accents = plan.mode_accents;
     if (f.usb)
-        return test_usb(plan);
+        return test_usb(plan, poste.pause);
     try {
         std::optional<etat_signale> etat;
         ticket_serie(plan, f, poste, pris, etat);
@@ -115,10 +115,10 @@ namespace {
 
 // One text that chooses its own settings, to the USB printer as it is, in one write. Under the
 // caller's trap.
-bilan_impression tel_quel_usb(const QByteArray &octets)
+bilan_impression tel_quel_usb(const QByteArray &octets, const pause_essais &pause)
 {
     verifie_arret();
-    const envoi_usb envoi = essaie([&] { return imprime_usb_tel_quel(octets, true); });
+    const envoi_usb envoi = essaie(pause, [&] { return imprime_usb_tel_quel(octets, true); });
     if (envoi.quoi == envoi_usb::absente)
         return {false, QStringLiteral("imprimante USB absente."), 0, genre_echec::usb_absente, {}};
     if (envoi.quoi == envoi_usb::refuse)
@@ -139,10 +139,10 @@ bilan_impression imprime_essai_accents(const fenetre_ticket &f, poste_impression
             if (!e.refus.isEmpty())
                 refuse_une_fois(e.refus, e.genre);
         if (f.usb)
-            return tel_quel_usb(octets);
+            return tel_quel_usb(octets, poste.pause);
         std::optional<etat_signale> etat;
         ouvre_port(f, poste);
-        essaie([&] { poste.MSComm1.Output(octets); });
+        essaie(poste.pause, [&] { poste.MSComm1.Output(octets); });
         pris = octets.size();
         ferme_port(poste, etat);
         return {true, {}, pris, genre_echec::autre, etat};
@@ -156,7 +156,7 @@ bilan_impression ouvre_tiroir(const fenetre_ticket &f, int broche, poste_impress
     const QByteArray impulsion = plan_tiroir(f, broche).octets();
     try {
         if (f.usb)
-            return tel_quel_usb(impulsion);
+            return tel_quel_usb(impulsion, poste.pause);
         bilan_impression bilan;
         ouvre_port(f, poste);
         // The sensor where the printer answers status. A request the printer does not take
@@ -169,10 +169,10 @@ bilan_impression ouvre_tiroir(const fenetre_ticket &f, int broche, poste_impress
                 return capteur_tiroir(*etat);
             return std::nullopt;
         };
-        bilan.capteur_avant = essaie([&] { return capteur(0); });
-        essaie([&] { poste.MSComm1.Output(impulsion); });
+        bilan.capteur_avant = essaie(poste.pause, [&] { return capteur(0); });
+        essaie(poste.pause, [&] { poste.MSComm1.Output(impulsion); });
         // Taken by the port is not yet out of the machine: only a pulse that has left is sent.
-        essaie([&] { poste.MSComm1.Vide(); });
+        essaie(poste.pause, [&] { poste.MSComm1.Vide(); });
         bilan.octets = impulsion.size();
         // Only a printer that answered before is asked after. The pulse lasts 50 ms, and a drawer
         // takes a moment to spring: a few readings, 100 ms apart. The pulse is out whatever
@@ -194,7 +194,7 @@ bilan_impression ouvre_tiroir(const fenetre_ticket &f, int broche, poste_impress
         }
         // A status request left stuck is dropped rather than waited for.
         if (lu)
-            essaie([&] { poste.MSComm1.PortOpen(false); });
+            essaie(poste.pause, [&] { poste.MSComm1.PortOpen(false); });
         else
             poste.MSComm1.abandonne();
         bilan.complet = true;
@@ -215,7 +215,7 @@ struct refus_usb
 
 } // namespace
 
-bilan_impression test_usb(const plan_impression &plan)
+bilan_impression test_usb(const plan_impression &plan, const pause_essais &pause)
 {
     // Only the first absent printer of a ticket says why and what to do.
     int absences = 0;
@@ -226,7 +226,7 @@ bilan_impression test_usb(const plan_impression &plan)
             verifie_arret();
             if (!e.refus.isEmpty())
                 refuse_une_fois(e.refus, e.genre);
-            essaie([&] {
+            essaie(pause, [&] {
                 QByteArray texte = e.octets;
                 const envoi_usb envoi = imprime_usb(texte, absences == 0);
                 pris += envoi.pris;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 class port_serie;
@@ -21,6 +22,8 @@ struct poste_impression
     // The printer answered a status request on this port: once the ticket has left, it is asked
     // where it stands.
     bool demande_etat = false;
+    // Between two tries of a failed operation (the command line's pace); none in the window.
+    std::function<void(int essai)> pause = {};
 };
 
 // How a print ended, for the window's status line and the command line's exit code.
@@ -55,5 +58,5 @@ void envoi_serie(QByteArray &donusb, poste_impression &poste);
 // The USB form of the ticket: no margin, no dashed lines, each text with its own open, write
 // and close of the printer. Under a trap of its own.
 bilan_impression test_usb(const fenetre_ticket &f);
-// The same, walking a plan already made.
-bilan_impression test_usb(const plan_impression &plan);
+// The same, walking a plan already made, with a pause between tries.
+bilan_impression test_usb(const plan_impression &plan, const std::function<void(int essai)> &pause = {});

@@ -3,6 +3,8 @@
 #include "commun/echec.h"
 #include "commun/plateforme.h"
 
+#include <functional>
+
 // Ends a print at once: the same operation has failed three times in a row, or the program is
 // ending. Not an echec, so that no trap can mistake it for one more failure to try again. It
 // never leaves the print: the print turns it into its result.
@@ -20,11 +22,15 @@ inline void verifie_arret()
         throw abandon_impression{};
 }
 
+// Between two tries of an operation, after its failure was said: nothing in the window, where
+// reading the message paces the tries; a pause on the command line. Handed in by the print's caller.
+using pause_essais = std::function<void(int essai)>;
+
 // The print trap: a failed operation shows "Erreur de port", followed by its reason, and is
 // tried again; the third failure in a row abandons the print. A wait given up because the
 // program ends abandons it at once, silently.
 template <typename Operation>
-auto essaie(Operation &&operation) -> decltype(operation())
+auto essaie(const pause_essais &pause, Operation &&operation) -> decltype(operation())
 {
     for (int essai = 1;; ++essai) {
         try {
@@ -36,8 +42,8 @@ auto essaie(Operation &&operation) -> decltype(operation())
             verifie_arret();
             if (essai == 3)
                 throw abandon_impression{e.texte(), e.genre()};
-            if (pause_entre_essais)
-                pause_entre_essais(essai);
+            if (pause)
+                pause(essai);
             verifie_arret();
         }
     }

@@ -282,9 +282,12 @@ private slots:
         faux_port port;
         port.pannes[operation] = pannes;
         qint16 m = 0, n = 0;
-        poste_impression poste{port, m, n};
+        // The pause handed in comes after each failure said, before its retry.
+        QList<int> pauses;
+        poste_impression poste{port, m, n, false, [&](int essai) { pauses << essai; }};
         QVERIFY(imprime_ticket(fenetre_epson(), poste).complet);
         QCOMPARE(premieres_lignes(messages.textes), QStringList(pannes, "Erreur de port"));
+        QCOMPARE(pauses, (pannes == 1 ? QList<int>{1} : QList<int>{1, 2}));
         QCOMPARE(port.envoye, joint(textes_epson()));
     }
 
@@ -294,10 +297,12 @@ private slots:
         faux_port port;
         port.pannes["PortOpen"] = 3;
         qint16 m = 0, n = 0;
-        poste_impression poste{port, m, n};
+        QList<int> pauses;
+        poste_impression poste{port, m, n, false, [&](int essai) { pauses << essai; }};
         const bilan_impression b = imprime_ticket(fenetre_epson(), poste);
         QVERIFY(!b.complet);
         QCOMPARE(premieres_lignes(messages.textes), trois_echecs_puis_abandon);
+        QCOMPARE(pauses, (QList<int>{1, 2})); // none after the third: the print is abandoned
         QCOMPARE(port.envoye, QByteArray());
         QCOMPARE(port.appels.last(), QString("abandonne"));
     }
