@@ -2,7 +2,6 @@
 #include "app/journal.h"
 #include "app/session.h"
 
-#include "printing/accents.h"
 #include "printing/mscomm.h"
 #include "printing/ports.h"
 #include "printing/tiroir.h"

@@ -501,11 +501,7 @@ Form1::~Form1()
 {
     // The children go after this body, and their focus with them: nothing may reach the window then.
     disconnect(m_suivi_focus);
-    // A job still running stops, and lets its port go, before the window it speaks to.
-    if (m_travaux.job_en_cours()) {
-        m_travaux.termine_programme();
-        m_travaux.attend();
-    }
+    // A job still running is stopped, and lets its port go, by the runner's own end.
 }
 
 void Form1::Form_Load()
@@ -1139,8 +1135,7 @@ void Form1::rapport_Click()
     QDialog boite(this);
     boite.setObjectName(QStringLiteral("rapport"));
     boite.setWindowTitle(QStringLiteral("Rapport pour l'assistance"));
-    const contexte_rapport contexte{reglages(), m_session.num_port, ligne_accents->text(),
-                                    m_session.vue_juste ? m_session.vue_juste->texte : QString()};
+    const contexte_rapport contexte = m_session.pour_rapport(reglages());
     auto *texte = new QPlainTextEdit(rapport_assistance(&contexte), &boite);
     texte->setObjectName(QStringLiteral("texte_rapport"));
     texte->setReadOnly(true);

@@ -708,7 +708,7 @@ int execute_actions(const demande_ligne_commande &d, QTextStream &sortie, QTextS
     }
     dit_changements();
     if (d.rapport) {
-        const contexte_rapport c{r, session.num_port, session.prevision(r).texte, session.vue_juste ? session.vue_juste->texte : QString()};
+        const contexte_rapport c = session.pour_rapport(r);
         sortie << rapport_assistance(&c);
     }
     sortie.flush();

@@ -159,3 +159,8 @@ std::optional<QString> session_caisse::retient_ligne_juste(reglages_imprimante &
     note_journal(QStringLiteral("essai des accents"), QStringLiteral("ligne %1").arg(numero), QStringLiteral("vue juste"), vue.texte);
     return std::nullopt;
 }
+
+contexte_rapport session_caisse::pour_rapport(const reglages_imprimante &r) const
+{
+    return {r, num_port, prevision(r).texte, vue_juste ? vue_juste->texte : QString()};
+}

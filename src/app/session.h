@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/rapport.h"
 #include "app/recherche.h"
 #include "param/reglages.h"
 #include "printing/accents.h"
@@ -79,6 +80,9 @@ public:
     // Line numero of r's accent trial printed right: its mode and table go into r, and it is kept
     // here and in the journal. Why not, when no box can take its table.
     std::optional<QString> retient_ligne_juste(reglages_imprimante &r, int numero);
+    // What the report says beside the file for settings r: the port kept, the accents prediction,
+    // the trial's line seen right.
+    contexte_rapport pour_rapport(const reglages_imprimante &r) const;
     // What r's accent line will print, by the numbering of the printer as far as it is known:
     // the maker the search found, the preset applied, settings a preset explains.
     prevision_accents prevision(const reglages_imprimante &r) const;

@@ -40,7 +40,6 @@ struct travaux::job
     std::mutex verrou;
     std::condition_variable repondu;
     bool question_ouverte = false; // the job waits for the answer to a message
-    bool fini = false;
     QString raison;
     std::function<void(const QString &)> apres;
     // The window's own message box, put back once the job has ended.
@@ -152,7 +151,6 @@ void travaux::lance(QObject *contexte, std::function<void()> corps, std::functio
         }
         {
             const std::lock_guard<std::mutex> garde(j->verrou);
-            j->fini = true;
             j->raison = raison;
         }
         // The window hears of the end from its own loop; gone, it hears nothing. It waits for this
@@ -165,36 +163,34 @@ void travaux::lance(QObject *contexte, std::function<void()> corps, std::functio
     j->fil->start();
 }
 
-void travaux::job_fini()
+// The job under way, once its thread has ended: the window's box back, the job's own gone, and
+// what the thread wrote the window's to read (taken under the job's mutex).
+std::shared_ptr<travaux::job> travaux::ramasse()
 {
-    const std::shared_ptr<job> j = std::exchange(m_job, nullptr);
+    std::shared_ptr<job> j = std::exchange(m_job, nullptr);
     j->fil->wait();
     // The thread's body holds the job: gone with the thread.
-    j->fil.reset();
-    QString raison;
-    {
-        const std::lock_guard<std::mutex> garde(j->verrou);
-        raison = j->raison;
-    }
-    boite_message = j->boite_fenetre;
-    if (j->boite)
-        j->boite->close();
-    if (j->apres)
-        j->apres(raison);
-    finit();
-}
-
-void travaux::attend()
-{
-    const std::shared_ptr<job> j = std::exchange(m_job, nullptr);
-    if (!j)
-        return;
-    j->fil->wait();
     j->fil.reset();
     const std::lock_guard<std::mutex> garde(j->verrou);
     boite_message = j->boite_fenetre;
     if (j->boite)
         j->boite->close();
+    return j;
+}
+
+void travaux::job_fini()
+{
+    const std::shared_ptr<job> j = ramasse();
+    if (j->apres)
+        j->apres(j->raison);
+    finit();
+}
+
+void travaux::attend()
+{
+    if (!m_job)
+        return;
+    ramasse();
     m_activite = activite::libre;
 }
 

@@ -66,6 +66,7 @@ public:
     struct job;
 
 private:
+    std::shared_ptr<job> ramasse();
     void job_fini();
 
     activite m_activite = activite::libre;
